@@ -1,0 +1,124 @@
+#include "cosine/column_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/numbers.h"
+
+namespace lexomat {
+namespace {
+
+// The first byte of a record image is its deleted mark.
+constexpr std::size_t kDeletedMarkSize = 1;
+// Whole numbers of up to this many digits are read without strtod.
+constexpr std::size_t kLongestFastImage = 18;
+
+// A cell that is not the zero image: the usual whole number is read digit by digit; anything
+// else (decimals, odd bytes) goes through the runtime's general reader.
+double cell_value(std::string_view image) {
+  std::size_t p = image.find_first_not_of(' ');
+  if (p == std::string_view::npos) return 0.0;
+  if (image.size() - p > kLongestFastImage) return read_number_image(image);
+  bool negative = image[p] == '-';
+  if (negative) ++p;
+  if (p == image.size()) return read_number_image(image);
+  std::int64_t value = 0;
+  for (; p < image.size(); ++p) {
+    char c = image[p];
+    if (c < '0' || c > '9') return read_number_image(image);
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -static_cast<double>(value) : static_cast<double>(value);
+}
+
+// The two largest ratios seen so far, with repetition. A new ratio replaces the smaller kept one
+// when it is greater; on a tie between the kept ones the first is replaced.
+class KeptRatios {
+ public:
+  void offer(double ratio) {
+    if (!(ratio > std::min(first_, second_))) return;
+    if (first_ <= second_) {
+      first_ = ratio;
+    } else {
+      second_ = ratio;
+    }
+  }
+  double product() const { return first_ * second_; }
+
+ private:
+  double first_ = 0.0;
+  double second_ = 0.0;
+};
+
+}  // namespace
+
+ColumnStatistics::ColumnStatistics(const std::vector<FieldSpec>& fields)
+    : word_count_(static_cast<int>(fields.size())) {
+  std::size_t offset = kDeletedMarkSize;
+  for (const FieldSpec& field : fields) {
+    auto width = static_cast<std::size_t>(field.width);
+    columns_.push_back({offset, width, fixed_image(0.0, field.width, field.decimals)});
+    offset += width;
+  }
+  auto n = static_cast<std::size_t>(word_count_);
+  sums_.assign(n, 0.0);
+  row_start_.resize(n);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    row_start_[i] = start;
+    start += n - i;
+  }
+  products_.assign(start, 0.0);
+  nonzero_.reserve(n);
+}
+
+std::size_t ColumnStatistics::triangle_index(int i, int j) const {
+  if (i > j) std::swap(i, j);
+  return row_start_[static_cast<std::size_t>(i)] + static_cast<std::size_t>(j - i);
+}
+
+double ColumnStatistics::product_sum(int i, int j) const { return products_[triangle_index(i, j)]; }
+
+void ColumnStatistics::add_record(std::string_view record_image) {
+  ++document_count_;
+  nonzero_.clear();
+  for (int w = 0; w < word_count_; ++w) {
+    const Column& column = columns_[static_cast<std::size_t>(w)];
+    // A short image (which the table never hands out) reads as blanks beyond its end.
+    std::string_view image = record_image.size() > column.offset
+                                 ? record_image.substr(column.offset, column.width)
+                                 : std::string_view();
+    if (image == column.zero_image) continue;
+    double value = cell_value(image);
+    if (value == 0.0) continue;
+    sums_[static_cast<std::size_t>(w)] += value;
+    nonzero_.push_back({w, value});
+  }
+  // Only the nonzero cells contribute; adding the zero products would not change any sum.
+  for (std::size_t a = 0; a < nonzero_.size(); ++a) {
+    const Cell& row = nonzero_[a];
+    double* triangle_row = products_.data() + row_start_[static_cast<std::size_t>(row.word)] -
+                           static_cast<std::size_t>(row.word);
+    for (std::size_t b = a; b < nonzero_.size(); ++b) {
+      triangle_row[nonzero_[b].word] += row.value * nonzero_[b].value;
+    }
+  }
+}
+
+double morvo_threshold(const ColumnStatistics& statistics) {
+  KeptRatios kept;
+  for (int w = 0; w < statistics.word_count(); ++w) {
+    kept.offer(divide_or_zero(statistics.sum(w), std::sqrt(statistics.sum_of_squares(w))));
+  }
+  return divide_or_zero(kept.product(), statistics.document_count());
+}
+
+double stored_number(double value, int width, int decimals) {
+  // Numeric fields are at most 255 wide (one byte of the descriptor).
+  char image[256];
+  if (width < 0 || width > static_cast<int>(sizeof image)) return 0.0;
+  if (!write_fixed_image(image, value, width, decimals)) return 0.0;
+  return round_half_away(value, decimals);
+}
+
+}  // namespace lexomat

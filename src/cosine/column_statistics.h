@@ -1,0 +1,67 @@
+// The per-word sums that the whole co-word analysis rests on, gathered in one pass over the
+// records of the matrix table: each word's total count S, and the products of every pair of
+// columns summed over the documents (the matrix X^T X, whose diagonal is each word's sum of
+// squares Q).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/table.h"
+
+namespace lexomat {
+
+class ColumnStatistics {
+ public:
+  // `fields` are the matrix table's fields in field order; one word per field.
+  explicit ColumnStatistics(const std::vector<FieldSpec>& fields);
+
+  // Adds one document: a whole record image, deleted mark first. Cells count as the table reads
+  // them (a blank cell is 0). Documents must come in record order, so that every sum is taken in
+  // the same order as a pass over the table would take it.
+  void add_record(std::string_view record_image);
+
+  int word_count() const { return word_count_; }
+  std::uint32_t document_count() const { return document_count_; }
+  // S_w: the word's total count.
+  double sum(int word) const { return sums_[static_cast<std::size_t>(word)]; }
+  // Q_w: the sum of the word's squared counts.
+  double sum_of_squares(int word) const { return product_sum(word, word); }
+  // C(i,j): the sum over the documents of the two words' counts multiplied; C(i,j) = C(j,i).
+  double product_sum(int i, int j) const;
+
+ private:
+  struct Column {
+    std::size_t offset;  // in the record image
+    std::size_t width;
+    std::string zero_image;  // the image of a stored 0, the most common cell by far
+  };
+  struct Cell {
+    int word;
+    double value;
+  };
+  // Position of (i, j), i <= j, in the packed upper triangle.
+  std::size_t triangle_index(int i, int j) const;
+
+  int word_count_ = 0;
+  std::uint32_t document_count_ = 0;
+  std::vector<Column> columns_;
+  std::vector<double> sums_;
+  std::vector<double> products_;  // upper triangle, row by row
+  std::vector<std::size_t> row_start_;
+  std::vector<Cell> nonzero_;  // the current record's nonzero cells, reused
+};
+
+// The Morvo-Tamberlinck threshold: the two largest column ratios S_w / sqrt(Q_w) (a word with
+// Q_w = 0 has ratio 0) multiplied together and divided by the number of documents; 0 without
+// documents.
+double morvo_threshold(const ColumnStatistics& statistics);
+
+// The value a numeric field of this width and decimals reads after `value` has been stored in
+// it: the value rounded to the decimals, or 0 when it does not fit (the store left the field
+// blank).
+double stored_number(double value, int width, int decimals);
+
+}  // namespace lexomat

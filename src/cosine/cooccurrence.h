@@ -1,0 +1,34 @@
+// The contents of the two result tables: the co-occurrence of every pair of different words, and
+// its cosine-normalised form with the two mean cosines.
+#pragma once
+
+#include <vector>
+
+#include "cosine/column_statistics.h"
+#include "runtime/table.h"
+
+namespace lexomat {
+
+// Writes C(i,j) into record i, field j of `coocc` for every i != j, row by row; the diagonal stays
+// blank. A co-occurrence too wide for its field raises the error box at that cell (and again at
+// its mirror cell).
+void fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
+
+struct CosineMeans {
+  double vmean = 0.0;       // over all pairs of different words
+  double vmean2 = 0.0;      // over the pairs with a positive cosine
+  double vmeancount = 0.0;  // the number of those pairs
+};
+
+// The cosine of one cell from the values as the tables hold them: C / sqrt(Q_i * Q_j) when both
+// sums of squares are positive, else 0.
+double cell_cosine(double cooccurrence, double squares_i, double squares_j);
+
+// Writes the cosine of every cell (the diagonal 0) into `cosine_table`, row by row, from the
+// co-occurrences as `coocc_fields` store them and the sums of squares as the sum-of-squares record
+// stores them (`stored_squares`), and returns the two means.
+CosineMeans fill_cosines(Table& cosine_table, const std::vector<FieldSpec>& coocc_fields,
+                         const ColumnStatistics& statistics,
+                         const std::vector<double>& stored_squares);
+
+}  // namespace lexomat

@@ -1,0 +1,28 @@
+// cosine.dat: the cosine table as a Pajek network, one vertex per word sized by the logarithm
+// of the word's total count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cosine/column_statistics.h"
+#include "runtime/table.h"
+
+namespace lexomat {
+
+// The size text of a word with this total count: its natural logarithm with 6 decimals, or "0"
+// when the total is not positive.
+std::string vertex_size_text(double total_count);
+
+// A vertex line: number, quoted label, three zero coordinates and the size as x_fact and y_fact.
+std::string vertex_line(std::uint32_t number, const std::string& label, const std::string& size);
+
+// Writes cosine.dat from the tables "cosine" and "words" through printer output (closing
+// coocc.dat), every line also shown on the console. The vertex sizes come from the matrix
+// table's column sums in `statistics`, whose words are the fields `matrix_fields`, found by each
+// word's varname. Leaves printer output off and no table open.
+void write_pajek_file(const ColumnStatistics& statistics,
+                      const std::vector<FieldSpec>& matrix_fields);
+
+}  // namespace lexomat

@@ -1,0 +1,101 @@
+#include "cosine/result_tables.h"
+
+#include <optional>
+#include <utility>
+
+#include "runtime/console.h"
+#include "runtime/files.h"
+
+namespace lexomat {
+namespace {
+
+constexpr const char* kMatrixTable = "matrix";
+constexpr const char* kMatrix2Table = "matrix2";
+constexpr const char* kStructureTable = "temp";
+constexpr const char* kStructureFile = "temp.dbf";
+constexpr const char* kCooccurrenceTable = "coocc";
+constexpr const char* kCooccurrenceFile = "coocc.dbf";
+constexpr const char* kCosineTable = "cosine";
+constexpr const char* kCosineFile = "cosine.dbf";
+
+// Co-occurrences are whole numbers up to 999999; cosines have 6 decimals.
+constexpr int kCooccurrenceWidth = 6;
+constexpr int kCosineWidth = 10;
+constexpr int kCosineDecimals = 6;
+
+// Rewrites every row of the structure table: the width, and the decimals when given.
+void set_structure_fields(int width, std::optional<int> decimals) {
+  Table structure = Table::open(kStructureTable);
+  int len_field = structure.require_field("field_len");
+  int dec_field = structure.require_field("field_dec");
+  structure.for_each_record([&] {
+    structure.put_number(len_field, width);
+    if (decimals) structure.put_number(dec_field, *decimals);
+  });
+  structure.close();
+}
+
+Table create_from_structure(const char* name, const char* file_name) {
+  erase_files(file_name);
+  return Table::create_from_structure(name, kStructureTable);
+}
+
+// One blank record per field: record i belongs to word i.
+void append_word_records(Table& table) {
+  for (int k = 0; k < table.field_count(); ++k) table.append_blank();
+  table.go_top();
+}
+
+}  // namespace
+
+std::vector<FieldSpec> table_fields(const Table& table) {
+  std::vector<FieldSpec> fields;
+  for (int k = 0; k < table.field_count(); ++k) fields.push_back(table.field(k));
+  return fields;
+}
+
+ResultTables build_result_tables() {
+  {
+    Table matrix = Table::open(kMatrixTable);
+    erase_files(kStructureFile);
+    matrix.copy_structure_extended(kStructureTable);
+    matrix.close();
+  }
+  set_structure_fields(kCooccurrenceWidth, std::nullopt);
+  Table coocc = create_from_structure(kCooccurrenceTable, kCooccurrenceFile);
+  set_structure_fields(kCosineWidth, kCosineDecimals);
+  Table cosine_table = create_from_structure(kCosineTable, kCosineFile);
+  append_word_records(coocc);
+  append_word_records(cosine_table);
+  return {std::move(coocc), std::move(cosine_table)};
+}
+
+Matrix2 build_matrix2() {
+  {
+    Table matrix = Table::open(kMatrixTable);
+    matrix.copy_to(kMatrix2Table);
+    matrix.close();
+  }
+  Table matrix2 = Table::open(kMatrix2Table);
+  Matrix2 result{table_fields(matrix2), ColumnStatistics(table_fields(matrix2)), {}, 0.0};
+  ColumnStatistics& statistics = result.statistics;
+  matrix2.for_each_record([&] {
+    check_interrupt();
+    statistics.add_record(matrix2.record_image());
+  });
+
+  // The sum-of-squares record. Q is stored word by word, so overflow errors come in field order.
+  matrix2.append_blank();
+  for (int w = 0; w < statistics.word_count(); ++w) {
+    double q = statistics.sum_of_squares(w);
+    matrix2.put_number(w, q);
+    const FieldSpec& field = result.fields[static_cast<std::size_t>(w)];
+    result.stored_squares.push_back(stored_number(q, field.width, field.decimals));
+  }
+  matrix2.close();
+  // The threshold uses the computed sums of squares, also where one did not fit its field.
+  result.vmorvo = morvo_threshold(statistics);
+  return result;
+}
+
+}  // namespace lexomat

@@ -1,0 +1,66 @@
+#include "main/document_table.h"
+
+#include <cstdint>
+#include <string>
+
+#include "main/document_numbers.h"
+#include "main/line_breaks.h"
+#include "runtime/console.h"
+#include "runtime/files.h"
+#include "runtime/table.h"
+
+namespace lexomat {
+namespace {
+
+struct StructureRow {
+  const char* name;
+  const char* type;  // lower case: the table layer reads type letters in either case
+  int width;
+  int decimals;
+};
+
+// The fields of the document table: the text as a memo, and a count that nothing writes.
+constexpr StructureRow kDocumentFields[] = {{"ti", "m", 10, 0}, {"nd", "n", 5, 0}};
+
+// The structure table keeps its name but not its rows: it ends up holding exactly the
+// document table's fields.
+void rewrite_structure_table(const char* name) {
+  Table structure = Table::open(name);
+  structure.for_each_record([&structure] { structure.mark_deleted(); });
+  structure.pack();
+  const int field_name = structure.require_field("field_name");
+  const int field_type = structure.require_field("field_type");
+  const int field_len = structure.require_field("field_len");
+  const int field_dec = structure.require_field("field_dec");
+  for (const StructureRow& row : kDocumentFields) {
+    structure.append_blank();
+    structure.put_text(field_name, row.name);
+    structure.put_text(field_type, row.type);
+    structure.put_number(field_len, row.width);
+    structure.put_number(field_dec, row.decimals);
+  }
+  structure.close();
+}
+
+}  // namespace
+
+void build_document_table(double v2) {
+  rewrite_structure_table("wftemp1");
+  erase_files("title.db*");
+  // The table stays open across the documents; an aborted run closes it while unwinding, so
+  // every record written so far stays readable.
+  Table title = Table::create_from_structure("title", "wftemp1.dbf");
+  const int ti = title.require_field("ti");
+  const std::uint32_t last = last_document_number(v2);
+  for (std::uint64_t counter = 1; counter <= last; ++counter) {
+    check_interrupt();
+    title.append_blank();
+    // A missing or unreadable file is an empty document: its record is still appended, so that
+    // record numbers stay document numbers.
+    std::string vti = read_regular_file(document_file_name(counter)).value_or(std::string());
+    title.put_memo(ti, replace_line_breaks(vti));
+  }
+  title.close();
+}
+
+}  // namespace lexomat

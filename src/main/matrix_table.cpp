@@ -1,0 +1,163 @@
+#include "main/matrix_table.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/document_numbers.h"
+#include "main/word_counter.h"
+#include "runtime/console.h"
+#include "runtime/files.h"
+#include "runtime/numbers.h"
+#include "runtime/table.h"
+
+namespace lexomat {
+namespace {
+
+// The field every word gets: numeric, 5 wide, decimals left blank (they read as 0).
+constexpr const char* kCountFieldType = "N";
+constexpr int kCountFieldWidth = 5;
+constexpr char kRecordInUse = ' ';
+
+struct Word {
+  std::string word;     // the WORD field as stored, trailing blanks included
+  std::string varname;  // without trailing blanks: the name of the word's matrix field
+};
+
+std::string without_trailing_blanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Every record of the word table, in record order; the copy of its structure is made while it
+// is open.
+std::vector<Word> read_words_and_copy_structure() {
+  Table words = Table::open("words");
+  erase_files("temp.dbf");
+  words.copy_structure_extended("temp");
+  const int word_field = words.require_field("WORD");
+  const int varname_field = words.require_field("varname");
+  std::vector<Word> result;
+  for (words.go_top(); !words.eof(); words.skip()) {
+    result.push_back({words.text(word_field), without_trailing_blanks(words.text(varname_field))});
+  }
+  words.close();
+  return result;
+}
+
+// "temp" emptied of the word table's fields and given one count field per word, in word order;
+// the empty matrix table is made from it.
+Table create_matrix_table(const std::vector<Word>& words) {
+  Table temp = Table::open("temp");
+  temp.for_each_record([&temp] { temp.mark_deleted(); });
+  temp.pack();
+  const int field_name = temp.require_field("field_name");
+  const int field_len = temp.require_field("field_len");
+  const int field_type = temp.require_field("field_type");
+  for (const Word& word : words) {
+    temp.append_blank();
+    temp.put_text(field_name, word.varname);
+    temp.put_number(field_len, kCountFieldWidth);
+    temp.put_text(field_type, kCountFieldType);
+  }
+  temp.close();
+  erase_files("matrix.dbf");
+  return Table::create_from_structure("matrix.dbf", "temp");
+}
+
+// Writes the count records of the matrix table. A record is made as one image: the stored words'
+// counts written into a template that holds 0 in their fields and blanks in the others. A count
+// that does not fit its field goes, like every field after it, through the table's own store, so
+// the error box comes in word order and the fields before it are already written.
+class CountRecordWriter {
+ public:
+  CountRecordWriter(Table& matrix, const std::vector<Word>& words) : matrix_(matrix) {
+    const std::size_t field_count =
+        std::min(words.size(), static_cast<std::size_t>(matrix.field_count()));
+    blank_image_.assign(matrix.record_length(), ' ');
+    blank_image_[0] = kRecordInUse;
+    template_ = blank_image_;
+    std::size_t offset = 1;
+    std::vector<std::string> searches;
+    for (std::size_t k = 0; k < field_count; ++k) {
+      const FieldSpec& spec = matrix.field(static_cast<int>(k));
+      if (count_is_stored(words[k].word)) {
+        StoredField stored{static_cast<int>(k), offset, spec.width,
+                           spec.type == 'N' && spec.decimals == 0};
+        if (stored.written_directly) {
+          write_integer_image(template_.data() + offset, 0, spec.width);
+        }
+        fields_.push_back(stored);
+        searches.push_back(search_string(words[k].word));
+      }
+      offset += static_cast<std::size_t>(spec.width);
+    }
+    counter_.emplace(searches);
+  }
+
+  void write_record(std::string_view document_text) {
+    framed_.assign(1, ' ');
+    framed_.append(document_text);
+    framed_.push_back(' ');
+    counter_->count(framed_, counts_);
+    image_ = template_;
+    std::size_t first_stored = fields_.size();
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const StoredField& field = fields_[i];
+      if (!field.written_directly ||
+          !write_integer_image(image_.data() + field.offset, static_cast<std::int64_t>(counts_[i]),
+                               field.width)) {
+        first_stored = i;
+        break;
+      }
+    }
+    if (first_stored < fields_.size()) {
+      const std::size_t from = fields_[first_stored].offset;
+      image_.replace(from, std::string::npos, blank_image_, from);
+    }
+    matrix_.append_record(image_);
+    for (std::size_t i = first_stored; i < fields_.size(); ++i) {
+      matrix_.put_number(fields_[i].position, static_cast<double>(counts_[i]));
+    }
+  }
+
+ private:
+  struct StoredField {
+    int position;
+    std::size_t offset;  // in the record image, after the deleted mark
+    int width;
+    bool written_directly;  // a whole-number field whose image this writer makes itself
+  };
+
+  Table& matrix_;
+  std::string blank_image_;
+  std::string template_;
+  std::vector<StoredField> fields_;  // the words whose counts are stored, in word order
+  std::optional<WordCounter> counter_;
+  std::string framed_;
+  std::vector<std::size_t> counts_;
+  std::string image_;
+};
+
+}  // namespace
+
+void build_matrix_table(double v2) {
+  const std::vector<Word> words = read_words_and_copy_structure();
+  Table matrix = create_matrix_table(words);
+  Table title = Table::open("title");
+  const int ti = title.require_field("ti");
+  CountRecordWriter writer(matrix, words);
+  const std::uint32_t last = last_document_number(v2);
+  for (std::uint64_t vcount = 1; vcount <= last; ++vcount) {
+    check_interrupt();
+    title.go_to(static_cast<std::uint32_t>(vcount));
+    writer.write_record(title.memo(ti));
+  }
+  title.close();
+  matrix.close();
+}
+
+}  // namespace lexomat

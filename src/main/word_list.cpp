@@ -1,0 +1,83 @@
+// Word-list entries: line splitting for the fixed-width import, and the normalisation that
+// makes an entry comparable with the words of the normalised documents.
+#include "main/word_list.h"
+
+namespace lexomat {
+
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr char kCtrlZ = '\x1a';
+
+bool is_line_end_byte(char c) { return c == kLineFeed || c == kCarriageReturn || c == kCtrlZ; }
+
+std::string padded(std::string_view text, std::size_t width) {
+  std::string image(text.substr(0, width));
+  image.resize(width, ' ');
+  return image;
+}
+
+ImportLine import_line(std::string_view piece) {
+  while (!piece.empty() && is_line_end_byte(piece.back())) piece.remove_suffix(1);
+  piece = piece.substr(0, piece.find('\0'));
+  const std::string_view rest =
+      piece.size() > kWordWidth ? piece.substr(kWordWidth) : std::string_view{};
+  return {padded(piece, kWordWidth), padded(rest, kVarnameWidth)};
+}
+
+bool is_capital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
+void for_each_import_line(std::string_view file_bytes,
+                          const std::function<void(const ImportLine&)>& action) {
+  std::size_t at = 0;
+  while (at < file_bytes.size()) {
+    // A long line is taken in pieces; its line feed belongs to the last one. The search looks
+    // no further than one piece, so a file without line feeds is still read in linear time.
+    const std::string_view window = file_bytes.substr(at, kImportLineLimit);
+    const std::size_t line_feed = window.find(kLineFeed);
+    const std::string_view piece =
+        line_feed == std::string_view::npos ? window : window.substr(0, line_feed + 1);
+    action(import_line(piece));
+    at += piece.size();
+  }
+}
+
+std::vector<ImportLine> split_import_lines(std::string_view file_bytes) {
+  std::vector<ImportLine> lines;
+  for_each_import_line(file_bytes, [&](const ImportLine& line) { lines.push_back(line); });
+  return lines;
+}
+
+void upper_case_letters(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+NormalisedEntry normalise_entry(std::string_view word) {
+  NormalisedEntry entry{padded(word, kWordWidth), false};
+  const unsigned char first = word.empty() ? ' ' : static_cast<unsigned char>(word[0]);
+  // Entries that begin with a blank, a digit, punctuation below "A", DEL or a byte of 128 or
+  // more are kept as they stand.
+  if (first < 65 || first > 126) return entry;
+
+  // The length test looks at the entry as it was imported, before anything is cut away.
+  const std::size_t last = entry.word.find_last_not_of(' ');
+  entry.too_short = last == std::string::npos || last + 1 < 2;
+
+  std::size_t letters = 0;
+  while (letters < entry.word.size() && is_capital(entry.word[letters])) ++letters;
+  entry.word = padded(std::string_view(entry.word).substr(0, letters), kWordWidth);
+
+  // Only capitals followed by blanks are left, so each "S " found is the word's last letter; a
+  // word that fills the field has no blank after it and keeps its S.
+  for (std::size_t s = entry.word.find("S "); s != std::string::npos; s = entry.word.find("S ")) {
+    entry.word = padded(std::string_view(entry.word).substr(0, s), kWordWidth);
+  }
+  return entry;
+}
+
+}  // namespace lexomat

@@ -1,0 +1,149 @@
+// The word table: the vocabulary of a run, one record per distinct normalised word of the
+// word-list file, in the order in which the words first occur there.
+#include "main/word_table.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "main/word_list.h"
+#include "runtime/console.h"
+#include "runtime/files.h"
+#include "runtime/runtime_error.h"
+#include "runtime/table.h"
+
+namespace lexomat {
+
+namespace {
+
+constexpr std::string_view kStructureTable = "wftemp1";
+constexpr std::string_view kWordTable = "words";
+constexpr std::string_view kWordIndex = "word";
+constexpr std::uint32_t kWordLimit = 1024;
+
+void append_structure_row(Table& structure, std::string_view name, std::string_view type, int width,
+                          bool set_decimals) {
+  structure.append_blank();
+  structure.put_text(structure.require_field("FIELD_NAME"), name);
+  structure.put_text(structure.require_field("FIELD_TYPE"), type);
+  structure.put_number(structure.require_field("FIELD_LEN"), width);
+  if (set_decimals) structure.put_number(structure.require_field("FIELD_DEC"), 0);
+}
+
+// The file the import reads: the name without its outer blanks, ".txt" added when its last path
+// component has no extension (a leading "." of the whole name is not one).
+std::string import_file_name(std::string_view v1) {
+  const std::size_t first = v1.find_first_not_of(' ');
+  if (first == std::string_view::npos) return ".txt";
+  std::string name(v1.substr(first, v1.find_last_not_of(' ') - first + 1));
+  const std::size_t separator = name.find_last_of("/\\");
+  const std::size_t base = separator == std::string::npos ? 0 : separator + 1;
+  const std::size_t point = name.find('.', base == 0 ? 1 : base);
+  if (point == std::string::npos) name += ".txt";
+  return name;
+}
+
+// The bytes of the word-list file. A file that cannot be opened is reported; when the run goes
+// on nothing is imported.
+std::string read_word_list(const std::string& name) {
+  while (true) {
+    if (std::optional<std::string> bytes = read_regular_file(name)) return *std::move(bytes);
+    if (raise_error(file_open_error(name)) != Recovery::retry) return {};
+  }
+}
+
+void import_word_list(Table& words, const std::string& v1, int word_field, int varname_field) {
+  const std::string bytes = read_word_list(import_file_name(v1));
+  for_each_import_line(bytes, [&](const ImportLine& line) {
+    words.append_blank();
+    words.put_text(word_field, line.word);
+    words.put_text(varname_field, line.varname);
+  });
+}
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
+
+// In index order equal words follow each other, lowest record number first: every record of a
+// group but the first is marked, and the first stays as it is, marked or not.
+void mark_duplicates(Table& words, int word_field) {
+  words.go_top();
+  while (!words.eof()) {
+    const std::string group = words.text(word_field);
+    words.skip();
+    while (!words.eof() && words.text(word_field) == group) {
+      words.mark_deleted();
+      words.skip();
+    }
+  }
+}
+
+void show_word_limit_warning() {
+  Console& screen = console();
+  screen.clear_screen();
+  screen.line("");
+  screen.line("Only the first 1024 words will be included. ");
+  screen.line("If you want to escape, use Ctrl-Alt-C.     ");
+  screen.line("");
+  screen.wait_key();
+}
+
+void keep_first_records(Table& words, std::uint32_t count) {
+  for (std::uint32_t record = count + 1; record <= words.record_count(); ++record) {
+    words.go_to(record);
+    words.mark_deleted();
+  }
+  words.pack();
+}
+
+}  // namespace
+
+void build_word_table_structure() {
+  erase_files("wftemp*.dbf");
+  Table structure = Table::create_structure(kStructureTable);
+  append_structure_row(structure, "WORD", "C", 40, /*set_decimals=*/true);
+  // The varname row leaves its decimals blank; a blank reads as 0.
+  append_structure_row(structure, "varname", "C", 10, /*set_decimals=*/false);
+  structure.close();
+  erase_files("words.dbf");
+  Table words = Table::create_from_structure(kWordTable, "wftemp1.dbf");
+  words.close();
+}
+
+void build_word_table(const std::string& v1) {
+  Table words = Table::open(kWordTable);
+  const int word_field = words.require_field("WORD");
+  const int varname_field = words.require_field("VARNAME");
+
+  import_word_list(words, v1, word_field, varname_field);
+  words.for_each_record([&] {
+    std::string word = words.text(word_field);
+    upper_case_letters(word);
+    words.put_text(word_field, word);
+  });
+  words.for_each_record(
+      [&] { words.put_text(varname_field, "v" + std::to_string(words.record_number())); });
+  words.for_each_record([&] {
+    if (is_blank(words.text(word_field))) words.mark_deleted();
+  });
+  words.for_each_record([&] {
+    const NormalisedEntry entry = normalise_entry(words.text(word_field));
+    if (entry.too_short) words.mark_deleted();
+    words.put_text(word_field, entry.word);
+  });
+
+  erase_files("word.ntx");
+  words.create_index(kWordIndex, word_field);
+  mark_duplicates(words, word_field);
+  words.pack();
+  words.close_index();
+
+  if (words.record_count() > kWordLimit) {
+    show_word_limit_warning();
+    keep_first_records(words, kWordLimit);
+  }
+  words.close();
+}
+
+}  // namespace lexomat

@@ -1,0 +1,16 @@
+// The word table words.dbf: one record per distinct normalised word of the user's word list,
+// in the order the words first occur there.
+#pragma once
+
+#include <string>
+
+namespace lexomat {
+
+// Run-sequence step 2: the structure table "wftemp1" and the empty word table made from it.
+void build_word_table_structure();
+
+// Run-sequence step 7: imports the word-list file `v1`, normalises and de-duplicates its entries,
+// and keeps at most 1024 words (showing the word-limit warning when there are more).
+void build_word_table(const std::string& v1);
+
+}  // namespace lexomat

@@ -1,0 +1,221 @@
+#include "runtime/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "runtime/runtime_error.h"
+
+namespace lexomat {
+namespace {
+
+// Copy files are written in blocks of this size; console lines are short, so most writes only
+// append to the buffer.
+constexpr std::size_t kOutputBufferSize = 1 << 16;
+constexpr std::size_t kReadBlockSize = 1 << 16;
+
+bool has_wildcard(std::string_view name) {
+  return name.find_first_of("[*?") != std::string_view::npos;
+}
+
+// Matches one character against the set that opens with `[` at pattern[open]. Returns the
+// position just past the closing `]`, or npos when the set is not closed (the `[` is then an
+// ordinary character). "a-c" in a set stands for the range.
+std::size_t match_set(std::string_view pattern, std::size_t open, char ch, bool& matched) {
+  auto byte = [](char b) { return static_cast<unsigned char>(b); };
+  const unsigned char c = byte(ch);
+  std::size_t close = pattern.find(']', open + 1);
+  if (close == std::string_view::npos) return std::string_view::npos;
+  std::string_view set = pattern.substr(open + 1, close - open - 1);
+  matched = false;
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (i + 2 < set.size() && set[i + 1] == '-') {
+      if (byte(set[i]) <= c && c <= byte(set[i + 2])) matched = true;
+      i += 2;
+    } else if (byte(set[i]) == c) {
+      matched = true;
+    }
+  }
+  return close + 1;
+}
+
+}  // namespace
+
+bool matches_pattern(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  // Iterative match with one backtrack point for the last "*": linear enough for file names and
+  // never exponential on runs of stars.
+  std::size_t star_p = std::string_view::npos;
+  std::size_t star_n = 0;
+  while (n < name.size()) {
+    if (p < pattern.size()) {
+      char pc = pattern[p];
+      if (pc == '*') {
+        star_p = ++p;
+        star_n = n;
+        continue;
+      }
+      if (pc == '?') {
+        ++p;
+        ++n;
+        continue;
+      }
+      if (pc == '[') {
+        bool matched = false;
+        std::size_t next = match_set(pattern, p, name[n], matched);
+        if (next != std::string_view::npos) {
+          if (matched) {
+            p = next;
+            ++n;
+            continue;
+          }
+        } else if (name[n] == '[') {
+          ++p;
+          ++n;
+          continue;
+        }
+      } else if (pc == name[n]) {
+        ++p;
+        ++n;
+        continue;
+      }
+    }
+    if (star_p == std::string_view::npos) return false;
+    p = star_p;
+    n = ++star_n;
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+namespace {
+
+bool is_regular_entry(const std::string& name) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> matching_entries(std::string_view pattern) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (matches_pattern(pattern, name)) names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+std::optional<std::string> read_regular_file(const std::string& name) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char block[kReadBlockSize];
+  for (;;) {
+    ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void erase_files(std::string_view name_or_pattern) {
+  if (name_or_pattern.empty()) return;
+  if (!has_wildcard(name_or_pattern)) {
+    std::string name(name_or_pattern);
+    if (is_regular_entry(name)) ::unlink(name.c_str());
+    return;
+  }
+  for (const std::string& name : matching_entries(name_or_pattern)) {
+    if (is_regular_entry(name)) ::unlink(name.c_str());
+  }
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ < 0) return;
+  // Best effort: a destructor runs while unwinding an abort and must not raise.
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  ::close(fd_);
+}
+
+bool OutputFile::create(const std::string& name) {
+  if (fd_ >= 0) close();
+  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return false;
+  name_ = name;
+  buffer_.clear();
+  buffer_.reserve(kOutputBufferSize);
+  return true;
+}
+
+bool OutputFile::is_open() const { return fd_ >= 0; }
+
+void OutputFile::write(std::string_view bytes) {
+  if (fd_ < 0) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kOutputBufferSize) flush();
+}
+
+void OutputFile::flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    std::string reason = put < 0 ? std::strerror(errno) : "nothing written";
+    if (raise_error(file_failure_error("write", name_, reason)) != Recovery::retry) {
+      // Going on would leave a short file behind as if it were whole.
+      throw RunAborted{};
+    }
+  }
+  buffer_.clear();
+}
+
+void OutputFile::close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  try {
+    flush();
+  } catch (...) {
+    ::close(fd);
+    fd_ = -1;
+    buffer_.clear();
+    throw;
+  }
+  fd_ = -1;
+  ::close(fd);
+}
+
+}  // namespace lexomat

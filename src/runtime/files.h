@@ -1,0 +1,48 @@
+// Files of the working directory outside the tables: whole-file reads, erasing by name and by
+// pattern, and the buffered output files behind the console's copy channels.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lexomat {
+
+// The bytes of a regular file, read whole in binary mode; nothing when it cannot be opened or
+// read, or is not a regular file (a directory, a FIFO or a device is never opened for reading, so
+// nothing blocks on it).
+std::optional<std::string> read_regular_file(const std::string& name);
+
+// Whether `name` matches `pattern` as a whole: "*" any run of characters (also none), "?" exactly
+// one, "[set]" one character of the set.
+bool matches_pattern(std::string_view pattern, std::string_view name);
+
+// Erases one file of the working directory, or, when the name holds "[", "*" or "?", every file
+// whose whole name matches it. Never reports anything.
+void erase_files(std::string_view name_or_pattern);
+
+// A file created empty and written through a large buffer. Creating reports nothing; a failed
+// write is reported through the error box (Retry or Abort), so a file is never silently short.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates (or truncates) the file; false when it cannot be created.
+  bool create(const std::string& name);
+  bool is_open() const;
+  const std::string& name() const { return name_; }
+  void write(std::string_view bytes);
+  // Writes what is buffered and closes the file. Reports a failed write.
+  void close();
+
+ private:
+  void flush();
+  int fd_ = -1;
+  std::string name_;
+  std::string buffer_;
+};
+
+}  // namespace lexomat

@@ -1,0 +1,179 @@
+#include "runtime/memo_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/dbf_format.h"
+
+namespace lexomat {
+namespace {
+
+// Appended texts are written in large pieces rather than one system call per text.
+constexpr std::size_t kPendingLimit = 4 << 20;
+// A read starts with a small piece (most texts are short) and doubles it up to this size.
+constexpr std::size_t kFirstReadChunk = 4096;
+constexpr std::size_t kLargestReadChunk = 1 << 20;
+
+std::uint64_t block_offset(std::uint32_t block) {
+  return static_cast<std::uint64_t>(block) * MemoFile::kBlockSize;
+}
+
+}  // namespace
+
+MemoFile MemoFile::create(const std::string& name) {
+  MemoFile memo(PositionalFile::create(name));
+  char header[kNextFreeSize];
+  dbf::put_u32(header, 1);
+  memo.file_.write_at(header, sizeof header, 0);
+  memo.logical_size_ = kNextFreeSize;
+  return memo;
+}
+
+MemoFile MemoFile::open(const std::string& name) {
+  MemoFile memo(PositionalFile::open(name));
+  memo.logical_size_ = memo.file_.size();
+  char header[kNextFreeSize] = {};
+  memo.file_.read_at(header, sizeof header, 0);
+  // A next-free block below the end of the file (a file another program left behind) would make
+  // a new text overwrite existing ones: new texts never start before the file's end.
+  std::uint64_t blocks_in_use = (memo.logical_size_ + kBlockSize - 1) / kBlockSize;
+  std::uint64_t next = std::max<std::uint64_t>({dbf::get_u32(header), 1, blocks_in_use});
+  memo.next_free_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX));
+  return memo;
+}
+
+MemoFile::~MemoFile() {
+  if (!file_.is_open()) return;
+  try {
+    file_.set_quiet();
+    flush();
+  } catch (...) {
+    // An aborted run keeps what it can; nothing may be reported any more.
+  }
+}
+
+std::optional<std::string> MemoFile::read(std::uint32_t block) {
+  std::uint64_t start = block_offset(block);
+  // A text runs on until its end byte and may reach the pending bytes: they go to disk first.
+  flush_pending();
+  std::string text;
+  std::size_t have = 0;
+  std::size_t chunk = kFirstReadChunk;
+  while (have < kReadLimit) {
+    std::size_t want = std::min(chunk, kReadLimit - have);
+    text.resize(have + want);
+    std::size_t got = file_.read_at(text.data() + have, want, start + have);
+    if (const void* end = std::memchr(text.data() + have, kTextEnd, got)) {
+      text.resize(static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
+      remember_end(block, text.size());
+      return text;
+    }
+    have += got;
+    if (got < want) {
+      text.resize(have);
+      return text;
+    }
+    chunk = std::min(chunk * 2, kLargestReadChunk);
+  }
+  return std::nullopt;
+}
+
+std::uint32_t MemoFile::write(std::uint32_t old_block, std::string_view text) {
+  if (old_block == 0 && text.empty()) return 0;
+  if (old_block != 0 && fits_in_place(old_block, text.size() + 1)) {
+    write_text(old_block, text);
+    return old_block;
+  }
+  std::uint32_t block = std::max<std::uint32_t>(next_free_, 1);
+  write_text(block, text);
+  std::uint64_t next = block + text.size() / kBlockSize + 1;
+  next_free_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX));
+  next_free_dirty_ = true;
+  return block;
+}
+
+// The old capacity runs to the end of the block that holds the old text's first end byte: the new
+// text fits when that byte lies in the last block it needs or further on. A text without an end
+// byte has no capacity to speak of and is written anew.
+bool MemoFile::fits_in_place(std::uint32_t block, std::size_t stored_length) {
+  std::size_t blocks_needed = (stored_length + kBlockSize - 1) / kBlockSize;
+  std::size_t last_block_start = (blocks_needed - 1) * kBlockSize;
+  if (known_block_ == block) return known_end_ >= last_block_start;
+  std::uint64_t start = block_offset(block);
+  flush_pending();
+  std::string bytes;
+  std::size_t have = 0;
+  std::size_t chunk = kFirstReadChunk;
+  std::size_t limit = std::max(kReadLimit, blocks_needed * kBlockSize);
+  while (have < limit) {
+    std::size_t want = std::min(chunk, limit - have);
+    bytes.resize(want);
+    std::size_t got = file_.read_at(bytes.data(), want, start + have);
+    if (const void* end = std::memchr(bytes.data(), kTextEnd, got)) {
+      remember_end(block,
+                   have + static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));
+      return known_end_ >= last_block_start;
+    }
+    if (got < want) return false;
+    have += got;
+    chunk = std::min(chunk * 2, kLargestReadChunk);
+  }
+  return false;
+}
+
+void MemoFile::write_text(std::uint32_t block, std::string_view text) {
+  std::uint64_t start = block_offset(block);
+  std::uint64_t end = start + text.size() + 1;
+  std::uint64_t pending_end = pending_start_ + pending_.size();
+  if (start >= logical_size_) {
+    // Appending: a gap of less than a block (the rest of the last text's block) is filled with
+    // the zeros the file would read there; a larger gap is left as a hole.
+    if (!pending_.empty() && start - pending_end >= kBlockSize) flush_pending();
+    if (pending_.empty()) pending_start_ = start;
+    pending_.append(start - (pending_start_ + pending_.size()), '\0');
+    pending_.append(text);
+    pending_.push_back(kTextEnd);
+    logical_size_ = end;
+    if (pending_.size() >= kPendingLimit) flush_pending();
+  } else {
+    // A text runs on until its end byte and may reach the pending bytes: they go to disk first.
+    flush_pending();
+    file_.write_at(text.data(), text.size(), start);
+    file_.write_at(&kTextEnd, 1, start + text.size());
+    logical_size_ = std::max(logical_size_, end);
+  }
+  const void* own_end = std::memchr(text.data(), kTextEnd, text.size());
+  remember_end(block,
+               own_end ? static_cast<std::size_t>(static_cast<const char*>(own_end) - text.data())
+                       : text.size());
+}
+
+void MemoFile::remember_end(std::uint32_t block, std::size_t end_offset) {
+  known_block_ = block;
+  known_end_ = end_offset;
+}
+
+void MemoFile::flush_pending() {
+  if (pending_.empty()) return;
+  file_.write_at(pending_.data(), pending_.size(), pending_start_);
+  pending_start_ += pending_.size();
+  pending_.clear();
+}
+
+void MemoFile::flush() {
+  flush_pending();
+  if (next_free_dirty_) {
+    char header[kNextFreeSize];
+    dbf::put_u32(header, next_free_);
+    file_.write_at(header, sizeof header, 0);
+    next_free_dirty_ = false;
+  }
+}
+
+void MemoFile::close() {
+  if (!file_.is_open()) return;
+  flush();
+  file_.close();
+}
+
+}  // namespace lexomat

@@ -1,0 +1,74 @@
+// The memo file (.dbt) beside a table with memo fields: texts kept in blocks of 512 bytes.
+//
+// Block k starts at byte 512 x k. Bytes 0-3 of block 0 hold the next free block (u32, little
+// endian); a new memo file is exactly these four bytes, holding 1. A text occupies consecutive
+// blocks from its first one: its bytes, then ONE end byte 0x1A. Blocks a text leaves are never
+// used again, and the bytes after an end byte are left as the file held them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/positional_file.h"
+
+namespace lexomat {
+
+class MemoFile {
+ public:
+  static constexpr std::size_t kBlockSize = 512;
+  static constexpr char kTextEnd = 0x1A;
+  static constexpr std::size_t kNextFreeSize = 4;
+  // A reader searches this many blocks for the end byte (1,999,872 bytes).
+  static constexpr std::size_t kReadLimitBlocks = 3906;
+  static constexpr std::size_t kReadLimit = kReadLimitBlocks * kBlockSize;
+
+  // Creates the memo file empty (replacing one of that name): the four header bytes 01 00 00 00.
+  static MemoFile create(const std::string& name);
+  static MemoFile open(const std::string& name);
+
+  MemoFile(MemoFile&&) noexcept = default;
+  MemoFile& operator=(MemoFile&&) noexcept = default;
+  // Writes what is pending without reporting anything (the path of an aborted run).
+  ~MemoFile();
+
+  // The text whose first block is `block`: its bytes up to the first end byte or the end of the
+  // file; "" for a block past the end. Nothing when the first kReadLimit bytes hold no end byte.
+  std::optional<std::string> read(std::uint32_t block);
+
+  // Stores `text` for a record whose text starts at `old_block` (0: the record has none) and
+  // returns the block it now starts at. The old blocks are rewritten in place while the text and
+  // its end byte fit them (up to the block that holds the old end byte); otherwise the text goes
+  // to new blocks at the end. An empty text for a record without one writes nothing: 0.
+  std::uint32_t write(std::uint32_t old_block, std::string_view text);
+
+  // Writes the pending texts and the next-free block; reports a failure.
+  void flush();
+  void close();
+  // See PositionalFile::set_quiet.
+  void set_quiet() { file_.set_quiet(); }
+
+ private:
+  explicit MemoFile(PositionalFile file) : file_(std::move(file)) {}
+  bool fits_in_place(std::uint32_t block, std::size_t stored_length);
+  void write_text(std::uint32_t block, std::string_view text);
+  void flush_pending();
+  void remember_end(std::uint32_t block, std::size_t end_offset);
+
+  PositionalFile file_;
+  std::uint32_t next_free_ = 1;
+  bool next_free_dirty_ = false;
+  // Appended texts not yet written: the bytes of the file from pending_start_ on, which is where
+  // the file ends on disk (a hole below it reads as zeros).
+  std::string pending_;
+  std::uint64_t pending_start_ = 0;
+  std::uint64_t logical_size_ = 0;
+  // Where the end byte of the text last read or written lies, so that rewriting that text in
+  // place need not search for it again.
+  std::uint32_t known_block_ = 0;
+  std::size_t known_end_ = 0;
+};
+
+}  // namespace lexomat

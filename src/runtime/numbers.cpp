@@ -1,0 +1,143 @@
+#include "runtime/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace lexomat {
+namespace {
+
+constexpr double kHalfThreshold = 0.4999999999999999;
+// Below this the rounded product is an exact integer and the image can be written from it
+// directly; above it the general printf path takes over.
+constexpr double kExactIntegerLimit = 4503599627370496.0;  // 2^52
+
+double power_of_ten(int decimals) {
+  static constexpr std::array<double, 19> kPowers = {
+      1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  if (decimals >= 0 && decimals < static_cast<int>(kPowers.size())) return kPowers[decimals];
+  return std::pow(10.0, decimals);
+}
+
+// The rounded product: a whole number of units of 10^-decimals.
+double rounded_units(double x, int decimals) {
+  double product = x * power_of_ten(decimals);
+  double magnitude = std::fabs(product);
+  double whole = std::floor(magnitude);
+  if (magnitude - whole > kHalfThreshold) whole += 1.0;
+  if (whole == 0.0) return 0.0;
+  return product < 0 ? -whole : whole;
+}
+
+// Digits of `units` with a decimal point `decimals` places from the right, into buf (reversed
+// writing from the end). Returns the length.
+std::size_t format_units(char (&buf)[48], std::uint64_t units, bool negative, int decimals) {
+  char* end = buf + sizeof buf;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  if (negative) *--p = '-';
+  std::size_t length = static_cast<std::size_t>(end - p);
+  std::memmove(buf, p, length);
+  return length;
+}
+
+// The image without padding; false when the fast path cannot be taken.
+bool compact_image(double x, int decimals, char (&buf)[48], std::size_t& length) {
+  if (decimals < 0 || decimals > 18 || !std::isfinite(x)) return false;
+  double units = rounded_units(x, decimals);
+  if (std::fabs(units) >= kExactIntegerLimit) return false;
+  bool negative = units < 0;
+  length = format_units(buf, static_cast<std::uint64_t>(std::fabs(units)), negative, decimals);
+  return true;
+}
+
+std::string printf_image(double x, int width, int decimals) {
+  double rounded = round_half_away(x, decimals);
+  int needed = std::snprintf(nullptr, 0, "%*.*f", width, decimals, rounded);
+  std::string text(static_cast<std::size_t>(needed), ' ');
+  std::snprintf(text.data(), text.size() + 1, "%*.*f", width, decimals, rounded);
+  return text;
+}
+
+}  // namespace
+
+double round_half_away(double x, int decimals) {
+  double units = rounded_units(x, decimals);
+  if (units == 0.0) return 0.0;
+  return units / power_of_ten(decimals);
+}
+
+std::string fixed_image(double x, int width, int decimals) {
+  char buf[48];
+  std::size_t length = 0;
+  if (!compact_image(x, decimals, buf, length)) return printf_image(x, width, decimals);
+  std::string text;
+  if (static_cast<int>(length) < width) text.assign(static_cast<std::size_t>(width) - length, ' ');
+  text.append(buf, length);
+  return text;
+}
+
+bool write_fixed_image(char* dst, double x, int width, int decimals) {
+  // "nan" or "inf" would fit a wide field, but no reader can take it for a number.
+  if (!std::isfinite(x)) return false;
+  char buf[48];
+  std::size_t length = 0;
+  if (!compact_image(x, decimals, buf, length)) {
+    std::string text = printf_image(x, width, decimals);
+    if (static_cast<int>(text.size()) > width) return false;
+    std::memcpy(dst, text.data(), text.size());
+    return true;
+  }
+  if (static_cast<int>(length) > width) return false;
+  std::size_t pad = static_cast<std::size_t>(width) - length;
+  std::memset(dst, ' ', pad);
+  std::memcpy(dst + pad, buf, length);
+  return true;
+}
+
+bool write_integer_image(char* dst, std::int64_t value, int width) {
+  char buf[48];
+  bool negative = value < 0;
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::size_t length = format_units(buf, magnitude, negative, 0);
+  if (static_cast<int>(length) > width) return false;
+  std::size_t pad = static_cast<std::size_t>(width) - length;
+  std::memset(dst, ' ', pad);
+  std::memcpy(dst + pad, buf, length);
+  return true;
+}
+
+double read_number_image(std::string_view image) {
+  std::size_t start = image.find_first_not_of(' ');
+  if (start == std::string_view::npos) return 0.0;
+  char buf[64];
+  std::size_t length = std::min(image.size() - start, sizeof buf - 1);
+  std::memcpy(buf, image.data() + start, length);
+  buf[length] = '\0';
+  char* end = nullptr;
+  double value = std::strtod(buf, &end);
+  if (end == buf || !std::isfinite(value)) return 0.0;
+  return value;
+}
+
+std::string number_text(double x, int decimals) { return fixed_image(x, 0, decimals); }
+
+double divide_or_zero(double dividend, double divisor) {
+  if (divisor == 0.0) return 0.0;
+  return dividend / divisor;
+}
+
+}  // namespace lexomat

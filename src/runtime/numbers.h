@@ -1,0 +1,39 @@
+// Numbers as the record runtime stores and shows them: rounding to a number of decimals,
+// the fixed-point image of a numeric field, and division where a zero divisor gives 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lexomat {
+
+// Rounds x to `decimals` places, halves away from zero. The product x * 10^decimals is moved one
+// unit away from zero when its fractional part exceeds 0.4999999999999999, then cut toward zero;
+// minus zero comes back as 0.
+double round_half_away(double x, int decimals);
+
+// The text "%*.*lf" gives for round_half_away(x, decimals): right-aligned in `width`, exactly
+// `decimals` decimals, a leading 0 before the point of a value below 1. It is longer than `width`
+// when the number does not fit.
+std::string fixed_image(double x, int width, int decimals);
+
+// Writes fixed_image(x, width, decimals) into dst[0..width) and returns true, or returns false
+// (dst untouched) when the image would be longer than width. The hot path of every numeric field.
+bool write_fixed_image(char* dst, double x, int width, int decimals);
+
+// Writes a whole number right-aligned in dst[0..width); false (dst untouched) when it does not fit.
+bool write_integer_image(char* dst, std::int64_t value, int width);
+
+// The value of a numeric field image: leading blanks skipped, a decimal number read from there;
+// an all-blank (or unreadable) image reads 0.
+double read_number_image(std::string_view image);
+
+// The number text the runtime makes of a number without an explicit width, leading blanks removed:
+// round_half_away(x, decimals) with exactly `decimals` decimals ("2", "0.693147", "-3").
+std::string number_text(double x, int decimals);
+
+// Division as the runtime does it: a zero divisor yields 0 and nothing is reported.
+double divide_or_zero(double dividend, double divisor);
+
+}  // namespace lexomat

@@ -1,0 +1,161 @@
+#include "runtime/positional_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "runtime/runtime_error.h"
+
+namespace lexomat {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any file the user makes
+
+}  // namespace
+
+PositionalFile PositionalFile::create(const std::string& name) {
+  PositionalFile file(-1, name);
+  for (;;) {
+    file.fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    if (file.fd_ >= 0) return file;
+    if (errno != EINTR) file.fail("create", errno);
+  }
+}
+
+PositionalFile PositionalFile::open(const std::string& name) {
+  PositionalFile file(-1, name);
+  for (;;) {
+    file.fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (file.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      file.fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (file.fd_ >= 0) {
+      struct stat info {};
+      if (::fstat(file.fd_, &info) == 0 && S_ISREG(info.st_mode)) return file;
+      ::close(file.fd_);
+      file.fd_ = -1;
+      file.fail("open", EINVAL);  // not a regular file: never read from a FIFO or a device
+      continue;
+    }
+    if (errno != EINTR) file.fail("open", errno);
+  }
+}
+
+PositionalFile::PositionalFile(PositionalFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)), quiet_(other.quiet_) {}
+
+PositionalFile& PositionalFile::operator=(PositionalFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+    quiet_ = other.quiet_;
+  }
+  return *this;
+}
+
+PositionalFile::~PositionalFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void PositionalFile::fail(const char* what, int error) const {
+  if (quiet_) throw QuietFailure{};
+  Recovery choice = raise_error(file_failure_error(what, name_, std::strerror(error)));
+  // Going on without the operation would leave the file short or wrong: only Retry continues.
+  if (choice != Recovery::retry) throw RunAborted{};
+}
+
+bool PositionalFile::same_file(const PositionalFile& other) const {
+  struct stat mine {};
+  struct stat theirs {};
+  if (fd_ < 0 || other.fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::fstat(other.fd_, &theirs) != 0) {
+    return false;
+  }
+  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
+std::uint64_t PositionalFile::size() {
+  for (;;) {
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) return static_cast<std::uint64_t>(info.st_size);
+    fail("read", errno);
+  }
+}
+
+std::size_t PositionalFile::read_at(char* dst, std::size_t length, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd_, dst + done, length - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      fail("read", errno);
+    }
+  }
+  return done;
+}
+
+void PositionalFile::write_at(const char* src, std::size_t length, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pwrite(fd_, src + done, length - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      fail("write", ENOSPC);
+    } else if (errno != EINTR) {
+      fail("write", errno);
+    }
+  }
+}
+
+void PositionalFile::truncate(std::uint64_t length) {
+  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) fail("write", errno);
+  }
+}
+
+void PositionalFile::close() {
+  if (fd_ < 0) return;
+  int fd = std::exchange(fd_, -1);
+  // The descriptor is gone whatever close() says; a failure here means written data may be lost,
+  // which Retry cannot mend, so it is reported and ends the run.
+  if (::close(fd) != 0 && errno != EINTR) {
+    if (quiet_) throw QuietFailure{};
+    raise_error(file_failure_error("write", name_, std::strerror(errno)));
+    throw RunAborted{};
+  }
+}
+
+namespace {
+
+// The position where the extension of the last path component begins, or npos.
+std::size_t extension_start(std::string_view name) {
+  std::size_t component = name.find_last_of("/\\");
+  component = component == std::string_view::npos ? 0 : component + 1;
+  std::size_t point = name.rfind('.');
+  if (point == std::string_view::npos || point <= component) return std::string_view::npos;
+  return point;
+}
+
+}  // namespace
+
+std::string with_default_extension(std::string_view name, std::string_view extension) {
+  std::string result(name);
+  if (extension_start(name) == std::string_view::npos) result += extension;
+  return result;
+}
+
+std::string with_extension(std::string_view name, std::string_view extension) {
+  std::string result(name.substr(0, extension_start(name)));
+  result += extension;
+  return result;
+}
+
+}  // namespace lexomat

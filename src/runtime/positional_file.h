@@ -1,0 +1,63 @@
+// A file of the run's own (a table, memo or index file) read and written at byte offsets.
+// Every failure of the operating system is reported through the error box, which offers Retry
+// or Abort: a file of the run is never left short without a report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lexomat {
+
+class PositionalFile {
+ public:
+  // Creates the file empty (replacing one of that name); reports a failed create.
+  static PositionalFile create(const std::string& name);
+  // Opens an existing file for reading and writing (for reading only when it may not be
+  // written: a write then fails and is reported); reports a failed open.
+  static PositionalFile open(const std::string& name);
+
+  PositionalFile() = default;
+  PositionalFile(PositionalFile&& other) noexcept;
+  PositionalFile& operator=(PositionalFile&& other) noexcept;
+  PositionalFile(const PositionalFile&) = delete;
+  PositionalFile& operator=(const PositionalFile&) = delete;
+  // Closes the file without reporting anything.
+  ~PositionalFile();
+
+  const std::string& name() const { return name_; }
+  bool is_open() const { return fd_ >= 0; }
+
+  // Whether both are the same file on disk (two open instances of one table).
+  bool same_file(const PositionalFile& other) const;
+  std::uint64_t size();
+  // Reads up to `length` bytes at `offset`; fewer only at the end of the file.
+  std::size_t read_at(char* dst, std::size_t length, std::uint64_t offset);
+  void write_at(const char* src, std::size_t length, std::uint64_t offset);
+  void truncate(std::uint64_t length);
+  // Closes the file, reporting a failure.
+  void close();
+
+  // From now on a failure is not reported but throws QuietFailure: the path of a run that is
+  // being aborted, where nothing may be asked any more.
+  void set_quiet() { quiet_ = true; }
+  struct QuietFailure {};
+
+ private:
+  PositionalFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  // Reports the failed operation; returns when the user asks to retry it, else ends the run.
+  void fail(const char* what, int error) const;
+
+  int fd_ = -1;
+  std::string name_;
+  bool quiet_ = false;
+};
+
+// `name` with `extension` (".dbf") added when its last path component has none; a point that
+// begins the component does not count.
+std::string with_default_extension(std::string_view name, std::string_view extension);
+// `name` with its extension, if any, replaced by `extension`.
+std::string with_extension(std::string_view name, std::string_view extension);
+
+}  // namespace lexomat

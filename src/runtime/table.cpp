@@ -1,0 +1,819 @@
+#include "runtime/table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "runtime/dbf_format.h"
+#include "runtime/key_index.h"
+#include "runtime/memo_file.h"
+#include "runtime/numbers.h"
+#include "runtime/positional_file.h"
+#include "runtime/runtime_error.h"
+
+namespace lexomat {
+namespace {
+
+// Records are read and written through one window of consecutive records. A run of skips or
+// appends moves it a whole window at a time; a jump (go_to, an index order) loads a small one,
+// so visiting records out of order does not read megabytes per record.
+constexpr std::size_t kWindowBytes = 4 << 20;
+constexpr std::size_t kSmallWindowBytes = 4096;
+
+constexpr int kCorruptTableError = 1004;
+constexpr int kTableStructureError = 1003;
+constexpr int kCharacterOverflowError = 206;
+
+constexpr int kMaxNumericWidth = 20;
+constexpr int kMaxNumericDecimals = 18;
+
+[[noreturn]] void fail_structure(const std::string& file_name, const std::string& reason) {
+  raise_error({"Run-time",
+               kTableStructureError,
+               file_name,
+               "create",
+               {"table structure", reason, "file '" + file_name + "'"},
+               false});
+  throw RunAborted{};  // there is no table to go on with
+}
+
+[[noreturn]] void fail_corrupt(const std::string& file_name) {
+  raise_error({"Run-time",
+               kCorruptTableError,
+               file_name,
+               "open",
+               {"corrupted table file", "file '" + file_name + "'"},
+               false});
+  throw RunAborted{};
+}
+
+char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string stored_field_name(std::string_view name) {
+  std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = name.find_last_not_of(' ');
+  std::string stored(name.substr(first, last - first + 1).substr(0, dbf::kMaxNameLength));
+  for (char& c : stored) c = upper_ascii(c);
+  return stored;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+// The field as the table file can hold it: the name trimmed, upper-cased and cut, the type letter
+// upper-cased, a memo always 10 wide without decimals, a character field without decimals (its
+// decimals byte holds the high byte of the width).
+FieldSpec stored_field(const FieldSpec& spec) {
+  FieldSpec field{stored_field_name(spec.name), upper_ascii(spec.type), spec.width, spec.decimals};
+  if (field.type == 'M') {
+    field.width = dbf::kMemoWidth;
+    field.decimals = 0;
+  } else if (field.type == 'C') {
+    field.decimals = 0;
+  }
+  return field;
+}
+
+void check_structure(const std::string& file_name, const std::vector<FieldSpec>& fields) {
+  std::size_t record_length = 1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldSpec& field = fields[i];
+    if (field.name.empty()) fail_structure(file_name, "field name is empty");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (fields[j].name == field.name) {
+        fail_structure(file_name, "duplicate field name " + field.name);
+      }
+    }
+    if (field.type != 'C' && field.type != 'N' && field.type != 'M') {
+      fail_structure(file_name, "illegal field type of " + field.name);
+    }
+    if (field.type == 'N' &&
+        (field.width > kMaxNumericWidth || field.decimals > kMaxNumericDecimals)) {
+      fail_structure(file_name, "numeric field size exceeds 20 chars");
+    }
+    if (field.width < 1 || field.decimals < 0) {
+      fail_structure(file_name, "illegal field width of " + field.name);
+    }
+    record_length += static_cast<std::size_t>(field.width);
+    if (record_length > dbf::kMaxRecordLength)
+      fail_structure(file_name, "record size exceeds 64Kb");
+  }
+  if (dbf::header_length(fields.size()) > dbf::kMaxHeaderLength) {
+    fail_structure(file_name, "too many fields");
+  }
+}
+
+void put_today(char* header) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  header[dbf::kYearAt] = static_cast<char>(local.tm_year & 0xFF);
+  header[dbf::kMonthAt] = static_cast<char>(local.tm_mon + 1);
+  header[dbf::kDayAt] = static_cast<char>(local.tm_mday);
+}
+
+// The first block of a memo field's image; 0 when it holds none (blank, or not a block number).
+std::uint32_t memo_block(std::string_view image) {
+  std::size_t first = image.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  std::uint64_t block = 0;
+  for (char c : image.substr(first)) {
+    if (c < '0' || c > '9') return 0;
+    block = block * 10 + static_cast<std::uint64_t>(c - '0');
+    if (block > UINT32_MAX) return 0;
+  }
+  return static_cast<std::uint32_t>(block);
+}
+
+}  // namespace
+
+struct Table::Impl {
+  std::string file_name;
+  std::string alias;
+  PositionalFile file;
+  std::optional<MemoFile> memo;
+  std::vector<FieldSpec> fields;
+  std::vector<std::size_t> offsets;  // of each field within the record
+  std::string header;                // the first kHeaderSize bytes, as on disk
+  std::size_t header_length = 0;
+  std::size_t record_length = 1;
+  std::uint32_t record_count = 0;
+  bool changed = false;
+
+  std::uint32_t current = 1;
+  bool at_eof = true;
+  std::string blank_record;
+
+  // The window: records window_first .. window_first + window_count - 1, and the dirty part of
+  // it, as record indexes within the window [dirty_begin, dirty_end).
+  std::string window;
+  std::uint32_t window_first = 1;
+  std::uint32_t window_count = 0;
+  std::uint32_t dirty_begin = 0;
+  std::uint32_t dirty_end = 0;
+
+  std::optional<KeyIndex> index;
+  std::string index_file;
+  bool index_stale = false;
+  std::uint32_t index_position = 0;
+
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() { unregister(); }
+
+  // Every open table, so that opening a second instance of a file first writes out what the
+  // others hold in memory: the second instance then sees the records appended through the first.
+  static std::vector<Impl*>& open_instances() {
+    static std::vector<Impl*> instances;
+    return instances;
+  }
+  void register_instance() { open_instances().push_back(this); }
+  void unregister() {
+    auto& all = open_instances();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  }
+
+  void set_fields(std::vector<FieldSpec> stored) {
+    fields = std::move(stored);
+    offsets.clear();
+    record_length = 1;
+    for (const FieldSpec& field : fields) {
+      offsets.push_back(record_length);
+      record_length += static_cast<std::size_t>(field.width);
+    }
+    header_length = dbf::header_length(fields.size());
+    blank_record.assign(record_length, ' ');
+  }
+
+  std::string place(int position) const { return alias + "->" + fields[position].name; }
+
+  void require_type(int position, char type) const {
+    if (fields.at(position).type != type) {
+      throw std::logic_error(place(position) + " is not of type " + std::string(1, type));
+    }
+  }
+
+  std::uint64_t record_offset(std::uint32_t record) const {
+    return header_length + static_cast<std::uint64_t>(record - 1) * record_length;
+  }
+
+  std::uint32_t window_capacity(std::size_t bytes) const {
+    return static_cast<std::uint32_t>(std::max<std::size_t>(1, bytes / record_length));
+  }
+
+  // REQUIRES: not at end-of-file.
+  char* writable_record() {
+    return window.data() + static_cast<std::size_t>(current - window_first) * record_length;
+  }
+  // At end-of-file, the blank record.
+  const char* record_data() const {
+    if (at_eof) return blank_record.data();
+    return window.data() + static_cast<std::size_t>(current - window_first) * record_length;
+  }
+
+  void mark_dirty() {
+    std::uint32_t slot = current - window_first;
+    if (dirty_begin == dirty_end) {
+      dirty_begin = slot;
+      dirty_end = slot + 1;
+    } else {
+      dirty_begin = std::min(dirty_begin, slot);
+      dirty_end = std::max(dirty_end, slot + 1);
+    }
+    changed = true;
+  }
+
+  void flush_window() {
+    if (dirty_begin == dirty_end) return;
+    file.write_at(window.data() + static_cast<std::size_t>(dirty_begin) * record_length,
+                  static_cast<std::size_t>(dirty_end - dirty_begin) * record_length,
+                  record_offset(window_first + dirty_begin));
+    dirty_begin = dirty_end = 0;
+  }
+
+  void drop_window() {
+    flush_window();
+    window.clear();
+    window_count = 0;
+  }
+
+  void load(std::uint32_t record) {
+    if (record >= window_first && record - window_first < window_count) return;
+    bool sequential = window_count > 0 && record == window_first + window_count;
+    flush_window();
+    std::uint32_t count = std::min(window_capacity(sequential ? kWindowBytes : kSmallWindowBytes),
+                                   record_count - record + 1);
+    std::size_t bytes = static_cast<std::size_t>(count) * record_length;
+    window.resize(bytes);
+    std::size_t got = file.read_at(window.data(), bytes, record_offset(record));
+    // The file was cut short behind our back: what is missing reads as blank records.
+    if (got < bytes) std::memset(window.data() + got, ' ', bytes - got);
+    window_first = record;
+    window_count = count;
+  }
+
+  void position_on(std::uint32_t record) {
+    current = record;
+    at_eof = false;
+    load(record);
+  }
+
+  void position_at_eof() {
+    current = record_count + 1;
+    at_eof = true;
+  }
+
+  char* append_slot() {
+    std::uint32_t record = record_count + 1;
+    bool extends = window_count > 0 && window_first + window_count == record &&
+                   window_count < window_capacity(kWindowBytes);
+    if (!extends) {
+      drop_window();
+      window_first = record;
+    }
+    window.resize(window.size() + record_length);
+    ++window_count;
+    record_count = record;
+    current = record;
+    at_eof = false;
+    if (index) index_stale = true;
+    mark_dirty();
+    return writable_record();
+  }
+
+  void write_header_now() {
+    put_today(header.data());
+    dbf::put_u32(header.data() + dbf::kRecordCountAt, record_count);
+    file.write_at(header.data(), header.size(), 0);
+  }
+
+  // Writes everything pending, so that another instance of the file reads it.
+  void flush_all() {
+    flush_window();
+    if (memo) memo->flush();
+    if (changed) write_header_now();
+  }
+
+  void flush_other_instances() {
+    for (Impl* other : open_instances()) {
+      if (other != this && other->file.same_file(file)) other->flush_all();
+    }
+  }
+
+  void build_index(int key_field) {
+    const FieldSpec& field = fields[key_field];
+    std::size_t width = static_cast<std::size_t>(field.width);
+    std::string keys;
+    keys.reserve(static_cast<std::size_t>(record_count) * width);
+    for (std::uint32_t record = 1; record <= record_count; ++record) {
+      load(record);
+      const char* data =
+          window.data() + static_cast<std::size_t>(record - window_first) * record_length;
+      keys.append(data + offsets[key_field], width);
+    }
+    index.emplace(key_field, width, std::move(keys));
+    std::string image = index->file_image();
+    PositionalFile out = PositionalFile::create(index_file);
+    out.write_at(image.data(), image.size(), 0);
+    out.close();
+    index_stale = false;
+  }
+
+  // Brings a stale index (records appended or keys changed while it was open) up to date before
+  // the order is used, keeping the current record.
+  void refresh_index() {
+    if (!index || !index_stale) return;
+    build_index(index->key_field());
+    if (!at_eof) {
+      index_position = index->position_of(current);
+      load(current);
+    }
+  }
+
+  void go_top() {
+    refresh_index();
+    if (record_count == 0) return position_at_eof();
+    if (index) {
+      index_position = 0;
+      return position_on(index->record_at(0));
+    }
+    position_on(1);
+  }
+
+  void go_bottom() {
+    refresh_index();
+    if (record_count == 0) return position_at_eof();
+    if (index) {
+      index_position = index->size() - 1;
+      return position_on(index->record_at(index_position));
+    }
+    position_on(record_count);
+  }
+
+  void go_to(std::uint32_t record) {
+    refresh_index();
+    if (record < 1 || record > record_count) return position_at_eof();
+    if (index) index_position = index->position_of(record);
+    position_on(record);
+  }
+
+  void skip() {
+    refresh_index();
+    if (at_eof) return;
+    if (index) {
+      if (index_position + 1 >= index->size()) return position_at_eof();
+      ++index_position;
+      return position_on(index->record_at(index_position));
+    }
+    if (current >= record_count) return position_at_eof();
+    position_on(current + 1);
+  }
+
+  void close() {
+    refresh_index();
+    flush_window();
+    if (memo) memo->close();
+    if (changed) {
+      write_header_now();
+      std::uint64_t expected = record_offset(record_count + 1);
+      if (file.size() > expected) file.truncate(expected);
+      changed = false;
+    }
+    file.close();
+    unregister();
+  }
+
+  // The path of an aborted run: keep on disk whatever can be kept, report nothing.
+  void close_quietly() {
+    file.set_quiet();
+    if (memo) memo->set_quiet();
+    try {
+      flush_window();
+      if (changed) write_header_now();
+    } catch (...) {
+    }
+    try {
+      if (memo) memo->close();
+    } catch (...) {
+    }
+    unregister();
+  }
+};
+
+const std::vector<FieldSpec>& structure_table_fields() {
+  static const std::vector<FieldSpec> kFields = {{"FIELD_NAME", 'C', 10, 0},
+                                                 {"FIELD_TYPE", 'C', 1, 0},
+                                                 {"FIELD_LEN", 'N', 3, 0},
+                                                 {"FIELD_DEC", 'N', 4, 0}};
+  return kFields;
+}
+
+std::string table_file_name(std::string_view name) { return with_default_extension(name, ".dbf"); }
+
+namespace {
+
+std::string alias_of(const std::string& file_name) {
+  std::string stem = with_extension(file_name, "");
+  std::size_t slash = stem.find_last_of('/');
+  if (slash != std::string::npos) stem.erase(0, slash + 1);
+  for (char& c : stem) c = upper_ascii(c);
+  return stem;
+}
+
+}  // namespace
+
+Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Table::Table(Table&& other) noexcept = default;
+Table& Table::operator=(Table&& other) noexcept {
+  if (this != &other) {
+    if (impl_) {
+      impl_->close_quietly();
+    }
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+
+Table::~Table() {
+  if (!impl_) return;
+  try {
+    impl_->close_quietly();
+  } catch (...) {
+  }
+}
+
+Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields) {
+  auto impl = std::make_unique<Impl>();
+  impl->file_name = table_file_name(name);
+  impl->alias = alias_of(impl->file_name);
+  std::vector<FieldSpec> stored;
+  bool has_memo = false;
+  for (const FieldSpec& spec : fields) {
+    stored.push_back(stored_field(spec));
+    has_memo = has_memo || stored.back().type == 'M';
+  }
+  check_structure(impl->file_name, stored);
+  impl->set_fields(std::move(stored));
+
+  std::string bytes(impl->header_length, '\0');
+  bytes[dbf::kVersionAt] = static_cast<char>(has_memo ? dbf::kVersionWithMemo : dbf::kVersionPlain);
+  put_today(bytes.data());
+  dbf::put_u16(bytes.data() + dbf::kHeaderLengthAt,
+               static_cast<std::uint16_t>(impl->header_length));
+  dbf::put_u16(bytes.data() + dbf::kRecordLengthAt,
+               static_cast<std::uint16_t>(impl->record_length));
+  bytes[dbf::kChangeCounterAt] = static_cast<char>(dbf::kChangeCounterAtCreation);
+  char* descriptor = bytes.data() + dbf::kHeaderSize;
+  for (const FieldSpec& field : impl->fields) {
+    std::memcpy(descriptor, field.name.data(), field.name.size());
+    descriptor[dbf::kTypeAt] = field.type;
+    descriptor[dbf::kWidthAt] = static_cast<char>(field.width & 0xFF);
+    descriptor[dbf::kDecimalsAt] =
+        static_cast<char>(field.type == 'C' ? field.width >> 8 : field.decimals);
+    descriptor += dbf::kDescriptorSize;
+  }
+  *descriptor = dbf::kDescriptorEnd;
+
+  impl->file = PositionalFile::create(impl->file_name);
+  impl->file.write_at(bytes.data(), bytes.size(), 0);
+  impl->header = bytes.substr(0, dbf::kHeaderSize);
+  if (has_memo) impl->memo = MemoFile::create(with_extension(impl->file_name, ".dbt"));
+  impl->position_at_eof();
+  impl->register_instance();
+  return Table(std::move(impl));
+}
+
+Table Table::create_structure(std::string_view name) {
+  return create(name, structure_table_fields());
+}
+
+Table Table::create_from_structure(std::string_view name, std::string_view structure_name) {
+  std::vector<FieldSpec> fields;
+  {
+    Table structure = open(structure_name);
+    const std::string& source = structure.file_name();
+    int name_at = structure.field_position("FIELD_NAME");
+    int type_at = structure.field_position("FIELD_TYPE");
+    int width_at = structure.field_position("FIELD_LEN");
+    int decimals_at = structure.field_position("FIELD_DEC");
+    if (name_at < 0 || type_at < 0 || width_at < 0 || decimals_at < 0) {
+      fail_structure(source, "not a structure table");
+    }
+    // Widths and decimals far outside what a field can hold are refused below, not wrapped.
+    auto whole = [](double value) {
+      return std::isfinite(value) && std::fabs(value) < 1e6 ? static_cast<int>(std::lround(value))
+                                                            : -1;
+    };
+    for (std::uint32_t record = 1; record <= structure.record_count(); ++record) {
+      structure.go_to(record);
+      std::string type = structure.text(type_at);
+      fields.push_back({structure.text(name_at), type.empty() ? ' ' : type[0],
+                        whole(structure.number(width_at)), whole(structure.number(decimals_at))});
+    }
+    structure.close();
+  }
+  return create(name, fields);
+}
+
+Table Table::open(std::string_view name) {
+  auto impl = std::make_unique<Impl>();
+  impl->file_name = table_file_name(name);
+  impl->alias = alias_of(impl->file_name);
+  impl->file = PositionalFile::open(impl->file_name);
+  impl->flush_other_instances();
+
+  const std::string& file_name = impl->file_name;
+  std::uint64_t size = impl->file.size();
+  std::string prefix(dbf::kHeaderSize, '\0');
+  if (impl->file.read_at(prefix.data(), prefix.size(), 0) < prefix.size()) fail_corrupt(file_name);
+  auto version = static_cast<std::uint8_t>(prefix[dbf::kVersionAt]);
+  if (version != dbf::kVersionPlain && version != dbf::kVersionWithMemo) fail_corrupt(file_name);
+  std::size_t header_length = dbf::get_u16(prefix.data() + dbf::kHeaderLengthAt);
+  std::size_t record_length = dbf::get_u16(prefix.data() + dbf::kRecordLengthAt);
+  if (header_length < dbf::header_length(0) || header_length > size || record_length < 1) {
+    fail_corrupt(file_name);
+  }
+  std::string header(header_length, '\0');
+  if (impl->file.read_at(header.data(), header_length, 0) < header_length) fail_corrupt(file_name);
+
+  std::vector<FieldSpec> fields;
+  std::size_t at = dbf::kHeaderSize;
+  while (at < header_length && header[at] != dbf::kDescriptorEnd) {
+    if (at + dbf::kDescriptorSize >= header_length) fail_corrupt(file_name);
+    const char* descriptor = header.data() + at;
+    FieldSpec field;
+    field.name.assign(descriptor, strnlen(descriptor, dbf::kNameSize));
+    field.type = descriptor[dbf::kTypeAt];
+    field.width = static_cast<std::uint8_t>(descriptor[dbf::kWidthAt]);
+    field.decimals = static_cast<std::uint8_t>(descriptor[dbf::kDecimalsAt]);
+    if (field.type == 'C') {
+      field.width += field.decimals << 8;
+      field.decimals = 0;
+    }
+    if (field.width == 0 || field.type < 'A' || field.type > 'Z') fail_corrupt(file_name);
+    fields.push_back(std::move(field));
+    at += dbf::kDescriptorSize;
+  }
+  if (at >= header_length) fail_corrupt(file_name);  // no 0x0D after the descriptors
+  bool has_memo = std::any_of(fields.begin(), fields.end(),
+                              [](const FieldSpec& field) { return field.type == 'M'; });
+  impl->set_fields(std::move(fields));
+  if (impl->record_length != record_length) fail_corrupt(file_name);
+  // The records present count; a count beyond them is never read.
+  impl->header_length = header_length;
+  std::uint64_t present = (size - header_length) / record_length;
+  impl->record_count = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(dbf::get_u32(prefix.data() + dbf::kRecordCountAt), present));
+  impl->header = std::move(prefix);
+  if (has_memo) impl->memo = MemoFile::open(with_extension(file_name, ".dbt"));
+  impl->register_instance();
+  impl->go_top();
+  return Table(std::move(impl));
+}
+
+void Table::close() {
+  if (!impl_) return;
+  std::unique_ptr<Impl> impl = std::move(impl_);
+  try {
+    impl->close();
+  } catch (...) {
+    // An abort while closing still keeps what it can.
+    impl->close_quietly();
+    throw;
+  }
+}
+
+bool Table::is_open() const { return impl_ != nullptr; }
+
+int Table::field_count() const { return static_cast<int>(impl_->fields.size()); }
+
+const FieldSpec& Table::field(int position) const { return impl_->fields.at(position); }
+
+int Table::field_position(std::string_view name) const {
+  std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return -1;
+  name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+  for (std::size_t i = 0; i < impl_->fields.size(); ++i) {
+    if (same_name(impl_->fields[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int Table::require_field(std::string_view name) const {
+  int position = field_position(name);
+  if (position < 0) {
+    throw std::logic_error("table " + impl_->file_name + " has no field " + std::string(name));
+  }
+  return position;
+}
+
+std::size_t Table::record_length() const { return impl_->record_length; }
+const std::string& Table::file_name() const { return impl_->file_name; }
+std::uint32_t Table::record_count() const { return impl_->record_count; }
+std::uint32_t Table::record_number() const { return impl_->current; }
+bool Table::eof() const { return impl_->at_eof; }
+void Table::go_top() { impl_->go_top(); }
+void Table::go_bottom() { impl_->go_bottom(); }
+void Table::go_to(std::uint32_t record_number) { impl_->go_to(record_number); }
+void Table::skip() { impl_->skip(); }
+
+void Table::append_blank() {
+  char* record = impl_->append_slot();
+  std::memset(record, ' ', impl_->record_length);
+}
+
+void Table::append_record(std::string_view image) {
+  if (image.size() != impl_->record_length) {
+    throw std::invalid_argument("record image of " + std::to_string(image.size()) + " bytes for " +
+                                impl_->file_name);
+  }
+  char* record = impl_->append_slot();
+  std::memcpy(record, image.data(), image.size());
+}
+
+std::string_view Table::record_image() const {
+  return {std::as_const(*impl_).record_data(), impl_->record_length};
+}
+
+void Table::mark_deleted() {
+  if (impl_->at_eof) return;
+  impl_->writable_record()[0] = dbf::kMarkDeleted;
+  impl_->mark_dirty();
+}
+
+bool Table::is_deleted() const {
+  return std::as_const(*impl_).record_data()[0] == dbf::kMarkDeleted;
+}
+
+std::string_view Table::field_image(int position) const {
+  const FieldSpec& spec = impl_->fields.at(position);
+  return {std::as_const(*impl_).record_data() + impl_->offsets[position],
+          static_cast<std::size_t>(spec.width)};
+}
+
+std::string Table::text(int position) const { return std::string(field_image(position)); }
+
+double Table::number(int position) const { return read_number_image(field_image(position)); }
+
+std::string Table::memo(int position) {
+  if (impl_->fields.at(position).type != 'M') {
+    throw std::logic_error(impl_->place(position) + " is not a memo field");
+  }
+  std::uint32_t block = memo_block(field_image(position));
+  if (block == 0) return {};
+  std::optional<std::string> text = impl_->memo->read(block);
+  if (!text) {
+    raise_error(memo_read_error(impl_->place(position)));
+    return {};
+  }
+  return std::move(*text);
+}
+
+void Table::put_text(int position, std::string_view value) {
+  impl_->require_type(position, 'C');
+  if (impl_->at_eof) return;
+  std::size_t width = static_cast<std::size_t>(impl_->fields[position].width);
+  char* field = impl_->writable_record() + impl_->offsets[position];
+  std::size_t stored = std::min(width, value.size());
+  std::memcpy(field, value.data(), stored);
+  std::memset(field + stored, ' ', width - stored);
+  impl_->mark_dirty();
+  if (impl_->index && impl_->index->key_field() == position) impl_->index_stale = true;
+  std::size_t significant = value.find_last_not_of(' ');
+  if (significant != std::string_view::npos && significant >= width) {
+    raise_error({"Run-time",
+                 kCharacterOverflowError,
+                 impl_->place(position),
+                 "replace",
+                 {"field assignment", "character field overflow in assign"},
+                 false});
+  }
+}
+
+void Table::put_number(int position, double value) {
+  impl_->require_type(position, 'N');
+  if (impl_->at_eof) return;
+  const FieldSpec& spec = impl_->fields[position];
+  char* field = impl_->writable_record() + impl_->offsets[position];
+  impl_->mark_dirty();
+  if (impl_->index && impl_->index->key_field() == position) impl_->index_stale = true;
+  // A value that is no number at all (an infinity, NaN) has no image either: it overflows.
+  if (std::isfinite(value) && write_fixed_image(field, value, spec.width, spec.decimals)) return;
+  std::memset(field, ' ', static_cast<std::size_t>(spec.width));
+  raise_error(numeric_overflow_error(impl_->place(position), value, spec.width, spec.decimals));
+}
+
+void Table::put_memo(int position, std::string_view value) {
+  impl_->require_type(position, 'M');
+  if (impl_->at_eof) return;
+  value = value.substr(0, value.find('\0'));
+  std::uint32_t old_block = memo_block(field_image(position));
+  std::uint32_t block = impl_->memo->write(old_block, value);
+  if (block == 0) return;
+  char* field = impl_->writable_record() + impl_->offsets[position];
+  write_integer_image(field, block, impl_->fields[position].width);
+  impl_->mark_dirty();
+}
+
+void Table::for_each_record(const std::function<void()>& action) {
+  for (go_top(); !eof(); skip()) action();
+}
+
+void Table::pack() {
+  Impl& impl = *impl_;
+  impl.drop_window();
+  // Records move only toward the start of the file, so each piece is read before the kept
+  // records of it are written over the place where it began.
+  std::uint32_t chunk = impl.window_capacity(kWindowBytes);
+  std::string piece;
+  std::uint32_t kept = 0;
+  for (std::uint32_t first = 1; first <= impl.record_count; first += chunk) {
+    std::uint32_t count = std::min(chunk, impl.record_count - first + 1);
+    piece.resize(static_cast<std::size_t>(count) * impl.record_length);
+    std::size_t got = impl.file.read_at(piece.data(), piece.size(), impl.record_offset(first));
+    if (got < piece.size()) std::memset(piece.data() + got, ' ', piece.size() - got);
+    std::size_t out = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const char* record = piece.data() + static_cast<std::size_t>(i) * impl.record_length;
+      if (record[0] == dbf::kMarkDeleted) continue;
+      if (record != piece.data() + out)
+        std::memmove(piece.data() + out, record, impl.record_length);
+      out += impl.record_length;
+    }
+    std::uint32_t piece_kept = static_cast<std::uint32_t>(out / impl.record_length);
+    if (first != kept + 1 || piece_kept != count) {
+      impl.file.write_at(piece.data(), out, impl.record_offset(kept + 1));
+    }
+    kept += piece_kept;
+  }
+  impl.record_count = kept;
+  impl.changed = true;
+  impl.write_header_now();
+  impl.file.truncate(impl.record_offset(kept + 1));
+  if (impl.index) impl.build_index(impl.index->key_field());
+  impl.go_top();
+}
+
+void Table::copy_structure_extended(std::string_view name) const {
+  Table structure = create_structure(name);
+  for (const FieldSpec& field : impl_->fields) {
+    structure.append_blank();
+    structure.put_text(0, field.name);
+    structure.put_text(1, std::string(1, field.type));
+    structure.put_number(2, field.width);
+    structure.put_number(3, field.decimals);
+  }
+  structure.close();
+}
+
+void Table::copy_to(std::string_view name) {
+  Table copy = create(name, impl_->fields);
+  std::vector<int> memo_fields;
+  for (int i = 0; i < field_count(); ++i) {
+    if (impl_->fields[i].type == 'M') memo_fields.push_back(i);
+  }
+  std::string image;
+  for (go_top(); !eof(); skip()) {
+    if (memo_fields.empty()) {
+      copy.append_record(record_image());
+      continue;
+    }
+    // The copy's memo texts get blocks of its own memo file.
+    image.assign(record_image());
+    for (int position : memo_fields) {
+      std::memset(image.data() + impl_->offsets[position], ' ', dbf::kMemoWidth);
+    }
+    copy.append_record(image);
+    for (int position : memo_fields) copy.put_memo(position, memo(position));
+  }
+  copy.close();
+}
+
+void Table::create_index(std::string_view name, int key_field) {
+  if (impl_->fields.at(key_field).type == 'M') {
+    throw std::logic_error("an index key cannot be the memo field " + impl_->place(key_field));
+  }
+  impl_->index.reset();
+  impl_->index_file = with_default_extension(name, ".ntx");
+  impl_->build_index(key_field);
+  impl_->go_top();
+}
+
+void Table::close_index() {
+  impl_->refresh_index();
+  impl_->index.reset();
+  impl_->index_stale = false;
+}
+
+}  // namespace lexomat

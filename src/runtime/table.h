@@ -1,0 +1,127 @@
+// One open dBase III table (.dbf) with its memo file (.dbt) and, optionally, a controlling
+// single-key index (.ntx). The bytes on disk follow the dBase III layout exactly (see
+// dbf_format.h); every failure goes through raise_error().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexomat {
+
+struct FieldSpec {
+  std::string name;  // as stored: trimmed, upper case, at most 10 characters
+  char type = 'C';   // 'C', 'N', 'M' (upper case)
+  int width = 0;
+  int decimals = 0;
+};
+
+// The four fields of a structure table, in this order: FIELD_NAME C 10 0, FIELD_TYPE C 1 0,
+// FIELD_LEN N 3 0, FIELD_DEC N 4 0.
+const std::vector<FieldSpec>& structure_table_fields();
+
+// The table file name for a table name: ".dbf" is added only when the name has no extension.
+std::string table_file_name(std::string_view name);
+
+class Table {
+ public:
+  // Creates the table (replacing any file of that name) with these fields, and its memo file
+  // when a field is a memo; returns it open, at end-of-file. Names are trimmed, upper-cased and
+  // cut to 10 characters; type letters are taken in either case; a memo field is always M 10 0.
+  static Table create(std::string_view name, const std::vector<FieldSpec>& fields);
+  // Creates an empty structure table of that name, open.
+  static Table create_structure(std::string_view name);
+  // Creates a table from the records of the structure table `structure_name` (read in record
+  // order, marked records included); the structure table is left closed on disk.
+  static Table create_from_structure(std::string_view name, std::string_view structure_name);
+  // Opens the table file of that name (and its memo file), positioned on record 1.
+  static Table open(std::string_view name);
+
+  Table(Table&& other) noexcept;
+  Table& operator=(Table&& other) noexcept;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  // Closes the table if it is still open, without reporting failures: the normal path closes
+  // explicitly; this is the path of an aborted run, which keeps whatever it can on disk.
+  ~Table();
+
+  // Writes every pending change and, when the table was changed, the header (record count and
+  // today's date). Reports a failed write through the error box.
+  void close();
+  bool is_open() const;
+
+  // Structure. Field positions count from 0.
+  int field_count() const;
+  const FieldSpec& field(int position) const;
+  // The position of the field of that name, found without regard to case; -1 when there is none.
+  int field_position(std::string_view name) const;
+  // Like field_position, but a missing field is a programming error (std::logic_error).
+  int require_field(std::string_view name) const;
+  std::size_t record_length() const;
+  const std::string& file_name() const;
+
+  // Record pointer. Record numbers count from 1; the order is the controlling index while one is
+  // open, else record-number order.
+  std::uint32_t record_count() const;
+  std::uint32_t record_number() const;
+  bool eof() const;
+  void go_top();
+  void go_bottom();
+  void go_to(std::uint32_t record_number);
+  void skip();
+
+  // Adds an all-blank record at the end and makes it current.
+  void append_blank();
+  // Adds a record whose image (deleted mark included, record_length() bytes) is given, and makes
+  // it current. The fast path for tables written record by record.
+  void append_record(std::string_view image);
+  // The current record's whole image (deleted mark first); valid until the pointer moves or the
+  // record changes.
+  std::string_view record_image() const;
+  void mark_deleted();
+  bool is_deleted() const;
+
+  // Field access on the current record.
+  std::string_view field_image(int position) const;
+  // Character field without any change (padded to its width).
+  std::string text(int position) const;
+  // Numeric field: an all-blank image reads 0.
+  double number(int position) const;
+  // Memo field: the text up to its first 0x1A; raises error 301 and reads "" when none is found
+  // in the first 3906 blocks.
+  std::string memo(int position);
+  // Character field: cut or padded to the width.
+  void put_text(int position, std::string_view value);
+  // Numeric field: rounded to the field's decimals; a number too wide leaves the field blank and
+  // raises error 205.
+  void put_number(int position, double value);
+  // Memo field: the text up to its first NUL byte.
+  void put_memo(int position, std::string_view value);
+
+  // Calls `action` on every record in turn from the first, marked records included.
+  void for_each_record(const std::function<void()>& action);
+  // Removes the records marked deleted, renumbers the others, shortens the file and rebuilds an
+  // open index.
+  void pack();
+  // Creates the structure table `name` with one record per field of this table; this table stays
+  // open and current.
+  void copy_structure_extended(std::string_view name) const;
+  // Creates the table `name` with this table's structure and every record, from the first.
+  void copy_to(std::string_view name);
+
+  // Builds the index file `name`.ntx on the character field `key_field` over all records, marked
+  // ones included, and makes it the controlling order (positioned on its first record).
+  void create_index(std::string_view name, int key_field);
+  // Back to record-number order; the index file stays on disk.
+  void close_index();
+
+ private:
+  struct Impl;
+  explicit Table(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lexomat

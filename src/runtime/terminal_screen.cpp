@@ -1,0 +1,526 @@
+// The console on a terminal: VT100/ANSI sequences on the normal screen (never the alternate
+// one, so the closing statistics stay visible after the program ends), raw mode only while a
+// key or an answer is read, and Ctrl-C turned into RunInterrupted with the terminal restored.
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <iostream>
+
+#include "runtime/console.h"
+
+namespace lexomat {
+namespace {
+
+constexpr int kMinimumRows = 25;
+constexpr int kMinimumColumns = 80;
+constexpr std::size_t kOutputFlushSize = 1 << 16;
+
+constexpr unsigned char kCtrlC = 3;
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kDelete = 127;
+
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr std::string_view kClearToEndOfRow = "\x1b[K";
+constexpr std::string_view kReverseVideo = "\x1b[7m";
+constexpr std::string_view kNormalVideo = "\x1b[0m";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+
+// Set by the SIGINT handler while the terminal is in its normal mode; polled by check_interrupt().
+volatile std::sig_atomic_t interrupt_requested = 0;
+
+// The terminal settings at start-up, for the handlers of fatal signals.
+termios saved_settings;
+volatile std::sig_atomic_t settings_saved = 0;
+
+constexpr int kInterruptedStatus = 130;
+
+// The run notices the first Ctrl-C between units of work. A second one before that means the run
+// is stuck somewhere that does not look: leave at once rather than ignore the user.
+extern "C" void note_interrupt(int) {
+  if (interrupt_requested) {
+    if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    ::_exit(kInterruptedStatus);
+  }
+  interrupt_requested = 1;
+}
+
+// A terminating signal must not leave the terminal in raw mode.
+extern "C" void restore_and_die(int signal_number) {
+  if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;  // the terminal is gone; nothing left to show it on
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+bool is_continuation_byte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// What the user sees of one key.
+enum class KeyKind { text, enter, erase, left, right, interrupt, end_of_input, other };
+struct Key {
+  KeyKind kind;
+  unsigned char byte;
+};
+
+// The characters on the screen, kept so that what an error box covers can be drawn again.
+class ScreenImage {
+ public:
+  ScreenImage(int rows, int columns)
+      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows)) {
+    clear();
+  }
+
+  void clear() {
+    for (auto& row : cells_) row.assign(static_cast<std::size_t>(columns_), std::string(1, ' '));
+  }
+  void clear_row_from(int row, int column) {
+    for (int c = std::max(column, 0); c < columns_; ++c) cell(row, c) = " ";
+  }
+  // Follows the terminal's own wrap and scroll rules for text written from (row, column);
+  // returns the bytes to send (control bytes are shown as "?", never sent).
+  std::string put(int& row, int& column, bool& wrap_pending, std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char ch : text) {
+      auto c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || c == kDelete) c = '?';
+      if (is_continuation_byte(c)) {
+        int last = wrap_pending ? column : column - 1;
+        if (last >= 0) cell(row, last).push_back(static_cast<char>(c));
+        shown.push_back(static_cast<char>(c));
+        continue;
+      }
+      if (wrap_pending) {
+        column = 0;
+        line_feed(row);
+        wrap_pending = false;
+      }
+      cell(row, column) = std::string(1, static_cast<char>(c));
+      shown.push_back(static_cast<char>(c));
+      if (column == columns_ - 1) {
+        wrap_pending = true;
+      } else {
+        ++column;
+      }
+    }
+    return shown;
+  }
+  void line_feed(int& row) {
+    if (row < rows_ - 1) {
+      ++row;
+      return;
+    }
+    std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
+    clear_row_from(rows_ - 1, 0);
+  }
+  // The row as text with its trailing blanks left out.
+  std::string row_text(int row) const {
+    std::string text;
+    for (const std::string& c : cells_[static_cast<std::size_t>(row)]) text += c;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+ private:
+  std::string& cell(int row, int column) {
+    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
+  int rows_;
+  int columns_;
+  std::vector<std::vector<std::string>> cells_;
+};
+
+class TerminalScreen : public Screen {
+ public:
+  TerminalScreen() : image_(terminal_rows(), terminal_columns()) {
+    if (::tcgetattr(STDIN_FILENO, &saved_settings) == 0) settings_saved = 1;
+    install_signal_handlers();
+  }
+
+  ~TerminalScreen() override {
+    restore_terminal();
+    out_ += kShowCursor;
+    flush();
+    uninstall_signal_handlers();
+  }
+
+  void clear() override {
+    out_ += kClearScreen;
+    image_.clear();
+    row_ = column_ = 0;
+    wrap_pending_ = false;
+  }
+
+  void write_line(std::string_view text) override {
+    out_ += "\r\n";
+    column_ = 0;
+    wrap_pending_ = false;
+    image_.line_feed(row_);
+    write(text);
+  }
+
+  void write(std::string_view text) override {
+    out_ += image_.put(row_, column_, wrap_pending_, text);
+    if (out_.size() >= kOutputFlushSize) flush();
+  }
+
+  void set_position(int row, int column) override {
+    row_ = std::clamp(row, 0, image_.rows() - 1);
+    column_ = std::clamp(column, 0, image_.columns() - 1);
+    wrap_pending_ = false;
+    move_cursor(row_, column_);
+  }
+
+  void clear_row_from(int row, int column) override {
+    row = std::clamp(row, 0, image_.rows() - 1);
+    column = std::clamp(column, 0, image_.columns() - 1);
+    move_cursor(row, column);
+    out_ += kClearToEndOfRow;
+    image_.clear_row_from(row, column);
+    move_cursor(row_, column_);
+  }
+
+  bool read_key() override {
+    flush();
+    RawMode raw(*this);
+    Key key = next_key();
+    if (key.kind == KeyKind::interrupt) interrupted();
+    return key.kind != KeyKind::end_of_input;
+  }
+
+  std::optional<std::string> read_line() override {
+    flush();
+    RawMode raw(*this);
+    std::string answer;
+    // The echo stays on its row: an answer longer than the rest of the row is not taken.
+    const int room = std::max(image_.columns() - column_ - 1, 0);
+    int shown = 0;
+    bool refused = false;  // the last character did not fit: its continuation bytes neither
+    for (;;) {
+      Key key = next_key();
+      switch (key.kind) {
+        case KeyKind::interrupt:
+          interrupted();
+          break;
+        case KeyKind::end_of_input:
+          if (answer.empty()) return std::nullopt;
+          return answer;
+        case KeyKind::enter:
+          return answer;
+        case KeyKind::erase:
+          if (shown > 0) {
+            while (!answer.empty() && is_continuation_byte(answer.back())) answer.pop_back();
+            if (!answer.empty()) answer.pop_back();
+            --shown;
+            --column_;
+            image_.clear_row_from(row_, column_);
+            out_ += "\b \b";
+          }
+          break;
+        case KeyKind::text:
+          if (is_continuation_byte(key.byte)) {
+            if (refused || answer.empty()) break;
+          } else if (shown < room) {
+            ++shown;
+            refused = false;
+          } else {
+            refused = true;
+            break;
+          }
+          answer.push_back(static_cast<char>(key.byte));
+          write(std::string(1, static_cast<char>(key.byte)));
+          break;
+        default:
+          break;
+      }
+      flush();
+    }
+  }
+
+  std::optional<std::size_t> choose(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& choices) override {
+    flush();
+    const Box box = place_box(lines, choices);
+    std::size_t selected = 0;
+    std::optional<std::size_t> picked;
+    {
+      RawMode raw(*this);
+      for (;;) {
+        draw_box(box, lines, choices, selected);
+        flush();
+        Key key = next_key();
+        if (key.kind == KeyKind::interrupt) {
+          redraw_rows(box.top, box.height);
+          interrupted();
+        }
+        if (key.kind == KeyKind::end_of_input) break;
+        if (choices.size() == 1 && key.kind != KeyKind::other) {
+          picked = 0;
+          break;
+        }
+        if (key.kind == KeyKind::enter) {
+          picked = selected;
+          break;
+        }
+        if (key.kind == KeyKind::left && selected > 0) --selected;
+        if (key.kind == KeyKind::right && selected + 1 < choices.size()) ++selected;
+        if (key.kind == KeyKind::text) {
+          if ((picked = choice_by_letter(key.byte, choices))) break;
+        }
+      }
+    }
+    redraw_rows(box.top, box.height);
+    flush();
+    return picked;
+  }
+
+  void flush() override {
+    write_all(STDOUT_FILENO, out_);
+    out_.clear();
+  }
+
+ private:
+  // Raw mode for the lifetime of one read: one byte at a time, no echo, Ctrl-C as a byte.
+  class RawMode {
+   public:
+    explicit RawMode(TerminalScreen& screen) : screen_(screen) {
+      if (!settings_saved) return;
+      termios raw = saved_settings;
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+      raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    ~RawMode() { screen_.restore_terminal(); }
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+
+   private:
+    TerminalScreen& screen_;
+  };
+
+  struct Box {
+    int top = 0;
+    int left = 0;
+    int width = 0;   // inside the frame
+    int height = 0;  // with the frame
+  };
+
+  static int terminal_rows() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= kMinimumRows) {
+      return size.ws_row;
+    }
+    return kMinimumRows;
+  }
+  static int terminal_columns() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kMinimumColumns) {
+      return size.ws_col;
+    }
+    return kMinimumColumns;
+  }
+
+  void install_signal_handlers() {
+    struct sigaction action {};
+    action.sa_handler = note_interrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &previous_interrupt_);
+    action.sa_handler = restore_and_die;
+    ::sigaction(SIGTERM, &action, &previous_terminate_);
+    ::sigaction(SIGHUP, &action, &previous_hangup_);
+  }
+  void uninstall_signal_handlers() {
+    ::sigaction(SIGINT, &previous_interrupt_, nullptr);
+    ::sigaction(SIGTERM, &previous_terminate_, nullptr);
+    ::sigaction(SIGHUP, &previous_hangup_, nullptr);
+  }
+
+  void restore_terminal() {
+    if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  }
+
+  [[noreturn]] void interrupted() {
+    restore_terminal();
+    out_ += kShowCursor;
+    flush();
+    throw RunInterrupted{};
+  }
+
+  Key next_key() {
+    unsigned char c = 0;
+    if (!read_byte(c)) return {KeyKind::end_of_input, 0};
+    if (c == kCtrlC) return {KeyKind::interrupt, c};
+    if (c == '\r' || c == '\n') return {KeyKind::enter, c};
+    if (c == kBackspace || c == kDelete) return {KeyKind::erase, c};
+    if (c == kEscape) return escape_sequence();
+    if (c < 0x20) return {KeyKind::other, c};
+    return {KeyKind::text, c};
+  }
+
+  // Reads what follows an escape byte without waiting for more than the terminal already sent.
+  Key escape_sequence() {
+    std::string sequence;
+    unsigned char c = 0;
+    while (sequence.size() < 8 && pending_byte(c)) {
+      sequence.push_back(static_cast<char>(c));
+      if (sequence.size() > 1 && std::isalpha(c)) break;
+      if (sequence.size() == 1 && c != '[' && c != 'O') break;
+    }
+    if (sequence == "[D" || sequence == "OD") return {KeyKind::left, 0};
+    if (sequence == "[C" || sequence == "OC") return {KeyKind::right, 0};
+    return {KeyKind::other, 0};
+  }
+
+  static bool read_byte(unsigned char& c) {
+    for (;;) {
+      ssize_t got = ::read(STDIN_FILENO, &c, 1);
+      if (got == 1) return true;
+      if (got < 0 && errno == EINTR) continue;
+      return false;
+    }
+  }
+
+  // A byte that is already on its way (a tenth of a second at most), for escape sequences.
+  static bool pending_byte(unsigned char& c) {
+    termios settings{};
+    if (::tcgetattr(STDIN_FILENO, &settings) != 0) return false;
+    termios polling = settings;
+    polling.c_cc[VMIN] = 0;
+    polling.c_cc[VTIME] = 1;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &polling);
+    bool got = read_byte(c);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    return got;
+  }
+
+  static std::optional<std::size_t> choice_by_letter(unsigned char letter,
+                                                     const std::vector<std::string>& choices) {
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (!choices[i].empty() &&
+          std::tolower(static_cast<unsigned char>(choices[i][0])) == std::tolower(letter)) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  }
+
+  static std::string choices_row(const std::vector<std::string>& choices) {
+    std::string row;
+    for (const std::string& choice : choices) row += " " + choice + " ";
+    return row;
+  }
+
+  Box place_box(const std::vector<std::string>& lines,
+                const std::vector<std::string>& choices) const {
+    Box box;
+    std::size_t width = choices_row(choices).size();
+    for (const std::string& line : lines) width = std::max(width, line.size());
+    box.width = std::min(static_cast<int>(width) + 2, image_.columns() - 2);
+    box.height = std::min(static_cast<int>(lines.size()) + 4, image_.rows());
+    box.left = (image_.columns() - box.width - 2) / 2;
+    box.top = (image_.rows() - box.height) / 2;
+    return box;
+  }
+
+  void draw_box(const Box& box, const std::vector<std::string>& lines,
+                const std::vector<std::string>& choices, std::size_t selected) {
+    const auto inner = static_cast<std::size_t>(box.width);
+    auto framed = [&](int row, std::string_view text) {
+      move_cursor(row, box.left);
+      std::string cut = sanitized(text.substr(0, std::min(text.size(), inner - 1)));
+      out_ += "| " + cut + std::string(inner - 1 - cut.size(), ' ') + "|";
+    };
+    const std::string border = "+" + std::string(inner, '-') + "+";
+    move_cursor(box.top, box.left);
+    out_ += border;
+    int row = box.top + 1;
+    for (const std::string& line : lines) {
+      if (row >= box.top + box.height - 3) break;
+      framed(row++, line);
+    }
+    framed(row++, "");
+    move_cursor(row, box.left);
+    std::string shown = "| ";
+    std::size_t used = 1;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      std::string label = " " + sanitized(choices[i]) + " ";
+      if (used + label.size() > inner) break;
+      shown +=
+          i == selected ? std::string(kReverseVideo) + label + std::string(kNormalVideo) : label;
+      used += label.size();
+    }
+    out_ += shown + std::string(inner - used, ' ') + "|";
+    move_cursor(row + 1, box.left);
+    out_ += border;
+  }
+
+  // Draws rows again from the image, as they were before a box covered them.
+  void redraw_rows(int top, int count) {
+    for (int row = top; row < top + count && row < image_.rows(); ++row) {
+      move_cursor(row, 0);
+      out_ += image_.row_text(row);
+      out_ += kClearToEndOfRow;
+    }
+    move_cursor(row_, column_);
+  }
+
+  static std::string sanitized(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+      auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b == kDelete) c = '?';
+    }
+    return shown;
+  }
+
+  void move_cursor(int row, int column) {
+    out_ += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  }
+
+  ScreenImage image_;
+  std::string out_;
+  int row_ = 0;
+  int column_ = 0;
+  bool wrap_pending_ = false;
+  struct sigaction previous_interrupt_ {};
+  struct sigaction previous_terminate_ {};
+  struct sigaction previous_hangup_ {};
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> make_process_screen() {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return std::make_unique<TerminalScreen>();
+  // Every byte of the run goes through the screen, so the C streams need not be kept in step.
+  std::ios::sync_with_stdio(false);
+  static char output_buffer[kOutputFlushSize];
+  std::cout.rdbuf()->pubsetbuf(output_buffer, sizeof output_buffer);
+  return make_stream_screen(std::cin, std::cout);
+}
+
+void check_interrupt() {
+  if (!interrupt_requested) return;
+  interrupt_requested = 0;
+  if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  write_all(STDOUT_FILENO, kShowCursor);
+  throw RunInterrupted{};
+}
+
+}  // namespace lexomat

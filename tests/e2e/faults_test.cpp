@@ -1,0 +1,130 @@
+// Runs in a working directory that works against the program: files that are not regular files,
+// a directory that cannot be written, a disk that fills up, and no input at all. Each run ends
+// with the results it can give or with an error box, and never exits 0 after a failed write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "e2e/run_support.h"
+
+namespace lexomat::testing {
+namespace {
+
+std::string letters_word(int i, int length) {
+  std::string word;
+  for (int k = 0; k < length; ++k) word += static_cast<char>('A' + (i + k * 7) % 25);
+  word[0] = static_cast<char>('A' + i % 25);
+  word[1] = static_cast<char>('A' + i / 25 % 25);
+  return word + 'X';  // never ends in S
+}
+
+class Faults : public ::testing::Test {
+ protected:
+  std::string file(const char* name) { return read_bytes(dir_.path() / name); }
+  void write(const std::string& name, std::string_view bytes) {
+    write_bytes(dir_.path() / name, bytes);
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(Faults, EndOfInputFromTheStartTerminates) {
+  RunResult run = run_lexomat(dir_.path(), "");
+  EXPECT_EQ(run.exit_status, 2);  // the word list ".txt.txt" is missing, and no one answers
+  EXPECT_NE(run.output.find("file '.txt.txt'"), std::string::npos) << run.output;
+}
+
+TEST_F(Faults, AWordListThatIsADirectoryCannotBeOpened) {
+  std::filesystem::create_directory(dir_.path() / "words.txt");
+  RunResult run = run_lexomat(dir_.path(), answers("words", "1"));
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_NE(run.output.find("I/O error 101"), std::string::npos) << run.output;
+}
+
+TEST_F(Faults, DocumentsThatAreNoRegularFilesReadAsEmptyWithoutBlocking) {
+  write("words.txt", "bee\nhive\n");
+  std::filesystem::create_directory(dir_.path() / "text1.txt");
+  ASSERT_EQ(::mkfifo((dir_.path() / "text2.txt").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_.path() / "text3.txt");
+  write("text4.txt", "A bee in a hive.");
+  RunResult run = run_lexomat(dir_.path(), answers("words", "4"), "ulimit -t 20;");
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+  const std::string matrix = file("matrix.dbf");
+  const std::size_t header = 32 * 2 + 33, record = 11;
+  ASSERT_EQ(matrix.size(), header + 4 * record);
+  for (int document = 0; document < 3; ++document)
+    EXPECT_EQ(matrix.substr(header + document * record, record), "     0    0");
+  EXPECT_EQ(matrix.substr(header + 3 * record, record), "     1    1");
+}
+
+// A run where writing must fail part way: the error box comes up, the end of input aborts, and
+// the exit status says so. The run's shell is sh, whose `ulimit -f` counts blocks of 512 bytes.
+void expect_failed_write_reported(const std::filesystem::path& dir, int limit_kib,
+                                  const std::string& count, const std::string& file_name) {
+  RunResult run =
+      run_lexomat(dir, answers("words", count), "ulimit -f " + std::to_string(2 * limit_kib) + ";");
+  EXPECT_EQ(run.exit_status, 2) << run.output;
+  EXPECT_NE(run.output.find("I/O error"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(file_name), std::string::npos) << run.output;
+}
+
+TEST_F(Faults, DiskFullAtTheMemoFile) {
+  write("words.txt", "bee\n");
+  write("text1.txt", std::string(300 * 1024, 'b'));
+  expect_failed_write_reported(dir_.path(), 200, "1", "title.dbt");
+}
+
+TEST_F(Faults, DiskFullAtTheMatrixTable) {
+  std::string list;
+  for (int i = 0; i < 200; ++i) list += letters_word(i, 4) + "\n";
+  write("words.txt", list);
+  for (int i = 1; i <= 400; ++i) write("text" + std::to_string(i) + ".txt", "x");
+  expect_failed_write_reported(dir_.path(), 300, "400", "matrix.dbf");
+}
+
+TEST_F(Faults, DiskFullAtThePajekFile) {
+  // Thirty words of forty letters: every table stays under 10 KiB while cosine.dat, with its long
+  // vertex lines, grows past it.
+  std::string list;
+  for (int i = 0; i < 30; ++i) list += letters_word(i, 39) + "\n";
+  write("words.txt", list);
+  write("text1.txt", list);
+  expect_failed_write_reported(dir_.path(), 10, "1", "cosine.dat");
+}
+
+// A directory nobody may write into. Root writes anywhere regardless of the mode bits, so there
+// the directory is made immutable instead, when the file system allows it.
+class ReadOnlyDirectory {
+ public:
+  explicit ReadOnlyDirectory(const std::filesystem::path& dir) : dir_(dir) {
+    if (::geteuid() != 0) {
+      made_ = ::chmod(dir.c_str(), 0555) == 0;
+    } else {
+      immutable_ = std::system(("chattr +i " + shell_quoted(dir.string()) + " 2>/dev/null").c_str()) == 0;
+      made_ = immutable_;
+    }
+  }
+  ~ReadOnlyDirectory() {
+    if (immutable_) std::system(("chattr -i " + shell_quoted(dir_.string())).c_str());
+    ::chmod(dir_.c_str(), 0755);
+  }
+  bool made() const { return made_; }
+
+ private:
+  std::filesystem::path dir_;
+  bool made_ = false;
+  bool immutable_ = false;
+};
+
+TEST_F(Faults, AReadOnlyDirectoryStopsAtTheFirstTable) {
+  write("words.txt", "bee\n");
+  ReadOnlyDirectory read_only(dir_.path());
+  if (!read_only.made()) GTEST_SKIP() << "cannot make a directory read-only here";
+  RunResult run = run_lexomat(dir_.path(), answers("words", "1"));
+  EXPECT_EQ(run.exit_status, 2) << run.output;
+  EXPECT_NE(run.output.find("wftemp1.dbf"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace lexomat::testing

@@ -1,0 +1,147 @@
+#include "main/document_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/table.h"
+#include "test_support.h"
+
+namespace lexomat {
+namespace {
+
+using namespace std::string_literals;
+using testing::read_bytes;
+using testing::ScratchDirectory;
+using testing::ScriptedErrors;
+using testing::StringConsole;
+using testing::write_bytes;
+
+// "wftemp1" as the word-table structure step leaves it (with one row more, so that the rewrite
+// has to drop rows as well as change them).
+void make_word_structure_table() {
+  Table structure = Table::create_structure("wftemp1");
+  const struct {
+    const char* name;
+    const char* type;
+    int width;
+  } kRows[] = {{"WORD", "C", 40}, {"varname", "C", 10}, {"extra", "N", 3}};
+  for (const auto& row : kRows) {
+    structure.append_blank();
+    structure.put_text(structure.require_field("field_name"), row.name);
+    structure.put_text(structure.require_field("field_type"), row.type);
+    structure.put_number(structure.require_field("field_len"), row.width);
+    structure.put_number(structure.require_field("field_dec"), 0);
+  }
+  structure.close();
+}
+
+std::vector<std::string> stored_texts() {
+  Table title = Table::open("title");
+  std::vector<std::string> texts;
+  for (title.go_top(); !title.eof(); title.skip()) texts.push_back(title.memo(0));
+  title.close();
+  return texts;
+}
+
+class DocumentTableTest : public ::testing::Test {
+ protected:
+  DocumentTableTest() { make_word_structure_table(); }
+
+  ScratchDirectory directory_;
+  StringConsole console_;
+  ScriptedErrors errors_;
+};
+
+TEST_F(DocumentTableTest, LoadsDocumentsInOrderWithLineBreaksAsBlanks) {
+  write_bytes("text1.txt", "One\r\ntwo\r\n");
+  write_bytes("text2.txt", "bare\nends\n");
+  write_bytes("text3.txt", "x\ry\tz\fw");
+  write_bytes("text4.txt", "not read");
+  build_document_table(3);
+
+  EXPECT_EQ((std::vector<std::string>{"One two ", "bare ends ", "x\ry\tz\fw"}), stored_texts());
+  Table title = Table::open("title");
+  ASSERT_EQ(2, title.field_count());
+  EXPECT_EQ("TI", title.field(0).name);
+  EXPECT_EQ('M', title.field(0).type);
+  EXPECT_EQ("ND", title.field(1).name);
+  EXPECT_EQ('N', title.field(1).type);
+  EXPECT_EQ(5, title.field(1).width);
+  for (title.go_top(); !title.eof(); title.skip()) EXPECT_EQ("     ", title.field_image(1));
+  title.close();
+
+  Table structure = Table::open("wftemp1");
+  std::vector<std::string> rows;
+  for (structure.go_top(); !structure.eof(); structure.skip()) {
+    rows.push_back(std::string(structure.record_image()));
+  }
+  EXPECT_EQ((std::vector<std::string>{" ti        m 10   0", " nd        n  5   0"}), rows);
+  EXPECT_EQ("", console_.output());
+  EXPECT_TRUE(errors_.seen.empty());
+}
+
+TEST_F(DocumentTableTest, DocumentCountTakesTheWholePart) {
+  for (int i = 1; i <= 3; ++i) write_bytes("text" + std::to_string(i) + ".txt", "t");
+  const struct {
+    double v2;
+    std::size_t records;
+  } kCases[] = {{2.7, 2}, {1, 1}, {0.99, 0}, {0, 0}, {-1, 0}};
+  for (const auto& c : kCases) {
+    build_document_table(c.v2);
+    EXPECT_EQ(c.records, stored_texts().size()) << "v2 = " << c.v2;
+  }
+}
+
+TEST_F(DocumentTableTest, MissingOrUnreadableDocumentGivesAnEmptyRecord) {
+  write_bytes("text1.txt", "first");
+  std::filesystem::create_directory("text2.txt");
+  write_bytes("text4.txt", "fourth");
+  build_document_table(4);
+
+  EXPECT_EQ((std::vector<std::string>{"first", "", "", "fourth"}), stored_texts());
+  EXPECT_EQ("", console_.output());
+  EXPECT_TRUE(errors_.seen.empty());
+}
+
+TEST_F(DocumentTableTest, TenthDocumentIsText10) {
+  write_bytes("text10.txt", "ten");
+  write_bytes("text010.txt", "padded");
+  build_document_table(10);
+
+  std::vector<std::string> expected(9, "");
+  expected.push_back("ten");
+  EXPECT_EQ(expected, stored_texts());
+}
+
+TEST_F(DocumentTableTest, NulEndsTheTextAndCtrlZIsStoredButEndsTheReadBack) {
+  write_bytes("text1.txt",
+              "A\r\nB\x1A"
+              "C\nD\0E"s);
+  build_document_table(1);
+
+  EXPECT_EQ((std::vector<std::string>{"A B"}), stored_texts());
+  std::string memo_file = read_bytes("title.dbt");
+  EXPECT_NE(std::string::npos, memo_file.find("A B\x1A"
+                                              "C D\x1A"));
+  EXPECT_EQ(std::string::npos, memo_file.find('E'));
+}
+
+TEST_F(DocumentTableTest, SecondRunKeepsNothingOfTheFirst) {
+  for (int i = 1; i <= 3; ++i) {
+    write_bytes("text" + std::to_string(i) + ".txt", "first run " + std::to_string(i));
+  }
+  write_bytes("title.dbx", "stale");
+  build_document_table(3);
+  write_bytes("text1.txt", "second");
+  build_document_table(1);
+
+  EXPECT_EQ((std::vector<std::string>{"second"}), stored_texts());
+  EXPECT_EQ(std::string::npos, read_bytes("title.dbt").find("first run"));
+  EXPECT_FALSE(std::filesystem::exists("title.dbx"));
+}
+
+}  // namespace
+}  // namespace lexomat

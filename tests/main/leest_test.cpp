@@ -1,0 +1,79 @@
+#include "main/leest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/table.h"
+#include "test_support.h"
+
+namespace lexomat {
+namespace {
+
+using testing::ScratchDirectory;
+using testing::ScriptedErrors;
+using testing::StringConsole;
+
+// A document table holding these texts, one record each, as the document stage leaves it.
+void make_document_table(const std::vector<std::string>& texts) {
+  Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 5, 0}});
+  for (const std::string& text : texts) {
+    title.append_blank();
+    title.put_memo(0, text);
+  }
+  title.close();
+}
+
+std::vector<std::string> stored_texts() {
+  Table title = Table::open("title");
+  std::vector<std::string> texts;
+  for (title.go_top(); !title.eof(); title.skip()) texts.push_back(title.memo(0));
+  title.close();
+  return texts;
+}
+
+class LeestTest : public ::testing::Test {
+ protected:
+  ScratchDirectory directory_;
+  StringConsole console_;
+  ScriptedErrors errors_;
+};
+
+TEST_F(LeestTest, NormalisesEveryDocumentInItsRecord) {
+  make_document_table({"Cats, dogs and mice.", "", "   ",
+                       "It's U.S.A.\x1A"
+                       "hidden"});
+  leest(4);
+  EXPECT_EQ((std::vector<std::string>{" CAT   DOG  AND MICE  ", "  ", "  ", " IT   U   A  "}),
+            stored_texts());
+  EXPECT_TRUE(errors_.seen.empty());
+}
+
+TEST_F(LeestTest, DocumentCountTakesTheWholePart) {
+  const struct {
+    double v2;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {2.7, {" A ", " B ", "c"}},
+      {0, {"a", "b", "c"}},
+      {-1, {"a", "b", "c"}},
+  };
+  for (const auto& c : kCases) {
+    make_document_table({"a", "b", "c"});
+    leest(c.v2);
+    EXPECT_EQ(c.expected, stored_texts()) << "v2 = " << c.v2;
+  }
+}
+
+TEST_F(LeestTest, TextGrowingPastItsBlockLeavesOtherRecordsAlone) {
+  // 511 bytes and the end byte fill one block exactly; the framing blanks push it past it.
+  const std::string first(511, 'a');
+  make_document_table({first, "second", "third"});
+  leest(1);
+  EXPECT_EQ((std::vector<std::string>{" " + std::string(511, 'A') + " ", "second", "third"}),
+            stored_texts());
+}
+
+}  // namespace
+}  // namespace lexomat

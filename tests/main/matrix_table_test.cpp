@@ -1,0 +1,154 @@
+#include "main/matrix_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/table.h"
+#include "test_support.h"
+
+namespace lexomat {
+namespace {
+
+using testing::ScratchDirectory;
+using testing::ScriptedErrors;
+using testing::StringConsole;
+
+struct WordRow {
+  std::string word;
+  std::string varname;
+};
+
+void make_word_table(const std::vector<WordRow>& rows) {
+  Table words = Table::create("words", {{"WORD", 'C', 40, 0}, {"varname", 'C', 10, 0}});
+  for (const WordRow& row : rows) {
+    words.append_blank();
+    words.put_text(0, row.word);
+    words.put_text(1, row.varname);
+  }
+  words.close();
+}
+
+// Normalised texts, one record each, as the text normaliser leaves the document table; a
+// document without a text is given as "".
+void make_document_table(const std::vector<std::string>& texts) {
+  Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 5, 0}});
+  for (const std::string& text : texts) {
+    title.append_blank();
+    title.put_memo(0, text);
+  }
+  title.close();
+}
+
+// The matrix table's records as images without their deleted mark.
+std::vector<std::string> matrix_records() {
+  Table matrix = Table::open("matrix");
+  std::vector<std::string> records;
+  for (matrix.go_top(); !matrix.eof(); matrix.skip()) {
+    records.emplace_back(matrix.record_image().substr(1));
+  }
+  matrix.close();
+  return records;
+}
+
+// `count` occurrences of `word`, each framed by blanks.
+std::string repeated(const std::string& word, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += " " + word;
+  return text + " ";
+}
+
+class MatrixTableTest : public ::testing::Test {
+ protected:
+  ScratchDirectory directory_;
+  StringConsole console_;
+};
+
+TEST_F(MatrixTableTest, OneFieldPerWordNamedByVarnameAndOneRecordPerDocument) {
+  ScriptedErrors errors;
+  make_word_table(
+      {{"DOG", "v1"}, {"CAT", "v3"}, {"", "v4"}, {"\tTAB", "v5"}, {"  X", "v6"}, {"A&VTI", "v7"}});
+  make_document_table({" CAT  DOG  CAT  ", "  ", " CATEGORY  \tTAB    X  A&VTI  ", ""});
+  build_matrix_table(4);
+
+  Table matrix = Table::open("matrix");
+  std::vector<std::string> names;
+  for (int k = 0; k < matrix.field_count(); ++k) {
+    const FieldSpec& field = matrix.field(k);
+    names.push_back(field.name);
+    EXPECT_EQ('N', field.type);
+    EXPECT_EQ(5, field.width);
+    EXPECT_EQ(0, field.decimals);
+  }
+  matrix.close();
+  EXPECT_EQ((std::vector<std::string>{"V1", "V3", "V4", "V5", "V6", "V7"}), names);
+  // The blank word and the one that begins with a tab stay blank; every other field holds a
+  // number, 0 included, also for the document that had no text.
+  EXPECT_EQ((std::vector<std::string>{
+                "    1    2              0    0",
+                "    0    0              0    0",
+                "    0    0              1    1",
+                "    0    0              0    0",
+            }),
+            matrix_records());
+  EXPECT_TRUE(errors.seen.empty());
+  EXPECT_EQ("", console_.output());
+
+  // The structure table it was made from: one row per word, decimals left blank.
+  Table temp = Table::open("temp");
+  std::vector<std::string> rows;
+  for (temp.go_top(); !temp.eof(); temp.skip()) rows.emplace_back(temp.record_image());
+  temp.close();
+  ASSERT_EQ(6u, rows.size());
+  EXPECT_EQ(" v1        N  5    ", rows[0]);
+  EXPECT_EQ(" v7        N  5    ", rows[5]);
+}
+
+TEST_F(MatrixTableTest, DocumentCountTakesTheWholePart) {
+  make_word_table({{"A", "v1"}, {"B", "v2"}});
+  make_document_table({" A ", " B ", " A B "});
+  const struct {
+    double v2;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {2.7, {"    1    0", "    0    1"}},
+      {0, {}},
+      {-1, {}},
+  };
+  for (const auto& c : kCases) {
+    build_matrix_table(c.v2);
+    EXPECT_EQ(c.expected, matrix_records()) << "v2 = " << c.v2;
+    EXPECT_EQ(2, Table::open("matrix").field_count());
+  }
+}
+
+TEST_F(MatrixTableTest, CountTooWideForItsFieldIsReportedInWordOrderAndLeftBlank) {
+  ScriptedErrors errors;
+  make_word_table({{"A", "v1"}, {"B", "v2"}, {"C", "v3"}, {"D", "v4"}});
+  make_document_table(
+      {repeated("A", 100000) + repeated("B", 99999) + repeated("C", 100001) + " D ", " D "});
+  build_matrix_table(2);
+
+  EXPECT_EQ((std::vector<std::string>{"     99999         1", "    0    0    0    1"}),
+            matrix_records());
+  ASSERT_EQ(2u, errors.seen.size());
+  for (const RuntimeError& error : errors.seen) EXPECT_EQ(205, error.number);
+  EXPECT_EQ("100000.00 = 100000 > N5.0 field", errors.seen[0].description.at(2));
+  EXPECT_EQ("100001.00 = 100001 > N5.0 field", errors.seen[1].description.at(2));
+}
+
+TEST_F(MatrixTableTest, AbortAtAnOverflowKeepsWhatWasWritten) {
+  ScriptedErrors errors({ScriptedErrors::Choice::ignore, ScriptedErrors::Choice::abort});
+  make_word_table({{"A", "v1"}, {"B", "v2"}, {"C", "v3"}, {"D", "v4"}});
+  make_document_table({" A B D ", repeated("A", 100000) + " B " + repeated("C", 100001) + " D "});
+  EXPECT_THROW(build_matrix_table(2), RunAborted);
+
+  // The fields after the one whose error ended the run were never written.
+  EXPECT_EQ((std::vector<std::string>{"    1    1    0    1", "         1          "}),
+            matrix_records());
+}
+
+}  // namespace
+}  // namespace lexomat

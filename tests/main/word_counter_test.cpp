@@ -1,0 +1,122 @@
+#include "main/word_counter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lexomat {
+namespace {
+
+using namespace std::string_literals;
+
+std::size_t count_one(std::string_view word_field, std::string_view framed_text) {
+  WordCounter counter({search_string(word_field)});
+  std::vector<std::size_t> counts;
+  counter.count(framed_text, counts);
+  return counts.at(0);
+}
+
+TEST(WordCounter, CountsWordsFramedByBlanks) {
+  // The texts are framed normalised texts, as the counting sees them.
+  const struct {
+    const char* word;
+    const char* text;
+    std::size_t expected;
+  } kCases[] = {
+      {"A", "  A A  ", 2},   // occurrences share the blank between them
+      {"A", "  AA A  ", 1},  // AA is another word
+      {"A", "  AAA  ", 0},
+      {"CAT", "  CAT  DOG  ", 1},
+      {"DOG", "  CAT  DOG  ", 1},
+      {"CAT", "  CATEGORY  ", 0},
+      {"FIRST", "  FIRST B LAST  ", 1},
+      {"LAST", "  FIRST B LAST  ", 1},
+      {"A   ", "  A A  ", 2},           // the WORD field's trailing blanks are not searched
+      {"  X", "  X  X   X    X  ", 2},  // needs three blanks before X
+      {"cat", "  CAT  ", 0},            // exact bytes, no case folding
+      {"A", "", 0},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.expected, count_one(c.word, c.text)) << c.word << " in [" << c.text << "]";
+  }
+}
+
+TEST(WordCounter, StoreTestNeedsAFirstByteAboveBlank) {
+  EXPECT_TRUE(count_is_stored("CAT"));
+  EXPECT_TRUE(count_is_stored("  X    "));
+  EXPECT_TRUE(count_is_stored("!"));
+  EXPECT_TRUE(count_is_stored("\xE9T\xC9"));  // bytes above 127 count as unsigned
+  EXPECT_FALSE(count_is_stored(""));
+  EXPECT_FALSE(count_is_stored("     "));
+  EXPECT_FALSE(count_is_stored("\tTAB"));
+  EXPECT_FALSE(count_is_stored("  \x01X"));
+}
+
+TEST(WordCounter, SearchStringFramesTheWordWithoutItsTrailingBlanks) {
+  EXPECT_EQ(" CAT ", search_string("CAT                 "));
+  EXPECT_EQ("   X ", search_string("  X"));
+  EXPECT_EQ("  ", search_string("    "));
+  EXPECT_EQ(" A&B ", search_string("A&B"));  // "&" is taken literally
+}
+
+TEST(WordCounter, EmptySearchStringCountsZero) {
+  WordCounter counter({"", " A "});
+  std::vector<std::size_t> counts;
+  counter.count("  A A  ", counts);
+  EXPECT_EQ((std::vector<std::size_t>{0, 2}), counts);
+}
+
+// Counting as a reader of the rules would write it: search, cut the text just behind the first
+// byte of the hit, count one, search again.
+std::size_t count_by_cutting(const std::string& search, std::string text) {
+  std::size_t count = 0;
+  for (std::size_t p = text.find(search); p != std::string::npos; p = text.find(search)) {
+    text = text.substr(p + 1);
+    ++count;
+  }
+  return count;
+}
+
+TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
+  const std::string alphabet = "  AB\t\xE9";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  auto random_string = [&](int max_length) {
+    std::string s;
+    for (int i = std::uniform_int_distribution<int>(0, max_length)(random); i > 0; --i) {
+      s.push_back(alphabet[pick(random)]);
+    }
+    return s;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    // Short words over a tiny alphabet: many share prefixes and suffixes, overlap, repeat, or
+    // hold inner and leading blanks.
+    std::vector<std::string> searches;
+    for (int k = std::uniform_int_distribution<int>(1, 12)(random); k > 0; --k) {
+      searches.push_back(search_string(random_string(4)));
+    }
+    std::string text = " " + random_string(60) + " ";
+    WordCounter counter(searches);
+    std::vector<std::size_t> counts;
+    counter.count(text, counts);
+    ASSERT_EQ(searches.size(), counts.size());
+    for (std::size_t k = 0; k < searches.size(); ++k) {
+      ASSERT_EQ(count_by_cutting(searches[k], text), counts[k])
+          << "[" << searches[k] << "] in [" << text << "]";
+    }
+  }
+}
+
+TEST(WordCounter, ReusedAcrossTextsStartsAfresh) {
+  WordCounter counter({" A ", " B "});
+  std::vector<std::size_t> counts;
+  counter.count("  A A B  ", counts);
+  EXPECT_EQ((std::vector<std::size_t>{2, 1}), counts);
+  counter.count("  B  ", counts);
+  EXPECT_EQ((std::vector<std::size_t>{0, 1}), counts);
+}
+
+}  // namespace
+}  // namespace lexomat

@@ -1,0 +1,194 @@
+#include "runtime/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "test_support.h"
+
+namespace lexomat {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_bytes;
+using testing::ScratchDirectory;
+using testing::ScriptedErrors;
+using testing::write_bytes;
+
+std::set<std::string> directory_entries() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(ReadRegularFileTest, ReadsBinaryBytesWhole) {
+  ScratchDirectory dir;
+  std::string bytes("a\0b\x1a\r\n\xff", 7);
+  bytes += std::string(200000, 'x');  // longer than one read block
+  write_bytes("text1.txt", bytes);
+  write_bytes("empty.txt", "");
+  EXPECT_EQ(read_regular_file("text1.txt"), bytes);
+  EXPECT_EQ(read_regular_file("empty.txt"), "");
+}
+
+TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
+  ScratchDirectory dir;
+  fs::create_directory("text2.txt");
+  ASSERT_EQ(::mkfifo("text3.txt", 0600), 0);  // no writer: an ordinary open would block
+  EXPECT_EQ(read_regular_file("text1.txt"), std::nullopt);
+  EXPECT_EQ(read_regular_file("text2.txt"), std::nullopt);
+  EXPECT_EQ(read_regular_file("text3.txt"), std::nullopt);
+  EXPECT_EQ(read_regular_file(""), std::nullopt);
+}
+
+TEST(MatchesPatternTest, WholeNameRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"temp*.*", "temp.dbf", true},
+      {"temp*.*", "template.txt", true},
+      {"temp*.*", "temp", false},
+      {"temp*.*", "atemp.dbf", false},
+      {"wftemp*.dbf", "wftemp1.dbf", true},
+      {"wftemp*.dbf", "wftemp1.dbt", false},
+      {"wftemp*.dbf", "wftemp1.dbf.bak", false},
+      {"title.db*", "title.dbt", true},
+      {"title.db*", "title.db", true},
+      {"title.db*", "title.ntx", false},
+      {"text?.txt", "text1.txt", true},
+      {"text?.txt", "text.txt", false},
+      {"text?.txt", "text12.txt", false},
+      {"text[13].txt", "text3.txt", true},
+      {"text[13].txt", "text2.txt", false},
+      {"text[1-3].txt", "text2.txt", true},
+      {"text[1-3].txt", "text4.txt", false},
+      {"a[b", "a[b", true},  // an unclosed set is an ordinary "["
+      {"a[b", "ab", false},
+      {"*", "", true},
+      {"**a**", "banana", true},
+      {"*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", false},
+      {"Temp*", "temp.dbf", false},             // names keep their case
+      {"[\xe0-\xef]*", "\xe9t\xe9.txt", true},  // sets compare bytes, not signed chars
+      {"[a-z]*", "\xe9t\xe9.txt", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matches_pattern(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+  }
+}
+
+TEST(EraseFilesTest, PatternsRemoveEveryMatchingFileAndNothingElse) {
+  struct Case {
+    const char* pattern;
+    std::set<std::string> left;
+  } cases[] = {
+      {"wftemp*.dbf",
+       {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "text1.txt", "text2.txt",
+        "tempdir.d"}},
+      {"temp*.*", {"temp", "title.dbf", "title.dbt", "text1.txt", "text2.txt", "tempdir.d"}},
+      {"title.db*", {"temp", "temp.dbf", "template.txt", "text1.txt", "text2.txt", "tempdir.d"}},
+      {"text?.txt", {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "tempdir.d"}},
+      {"text[2].txt",
+       {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "text1.txt", "tempdir.d"}},
+      {"temp.dbf",
+       {"temp", "template.txt", "title.dbf", "title.dbt", "text1.txt", "text2.txt", "tempdir.d"}},
+      {"tempdir.d",
+       {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "text1.txt", "text2.txt",
+        "tempdir.d"}},
+      {"missing.dbf",
+       {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "text1.txt", "text2.txt",
+        "tempdir.d"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    for (const char* name :
+         {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "text1.txt", "text2.txt"}) {
+      write_bytes(name, "x");
+    }
+    fs::create_directory("tempdir.d");  // matches "temp*.*" but is never removed
+    write_bytes("tempdir.d/temp.dbf", "x");
+    erase_files(c.pattern);
+    EXPECT_EQ(directory_entries(), c.left) << c.pattern;
+    EXPECT_TRUE(fs::exists("tempdir.d/temp.dbf")) << c.pattern;
+  }
+}
+
+TEST(OutputFileTest, WritesEverythingThroughTheBufferAndTruncatesOnCreate) {
+  ScratchDirectory dir;
+  write_bytes("cosine.dat", "older and longer contents");
+  std::string big(300000, 'y');
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.create("cosine.dat"));
+    EXPECT_TRUE(file.is_open());
+    EXPECT_EQ(file.name(), "cosine.dat");
+    file.write("\r\nfirst");
+    file.write(big);
+    file.write("\r\nlast");
+    file.close();
+    EXPECT_FALSE(file.is_open());
+  }
+  EXPECT_EQ(read_bytes("cosine.dat"), "\r\nfirst" + big + "\r\nlast");
+
+  {
+    OutputFile unclosed;  // the destructor closes it and keeps what was written
+    ASSERT_TRUE(unclosed.create("coocc.dat"));
+    unclosed.write("DL");
+  }
+  EXPECT_EQ(read_bytes("coocc.dat"), "DL");
+}
+
+TEST(OutputFileTest, CreateFailsQuietlyWhereNoFileCanBeMade) {
+  ScratchDirectory dir;
+  ScriptedErrors errors;
+  OutputFile file;
+  EXPECT_FALSE(file.create("missing/coocc.dat"));
+  EXPECT_FALSE(file.is_open());
+  file.write("ignored");
+  file.close();
+  EXPECT_TRUE(errors.seen.empty());
+}
+
+TEST(OutputFileTest, FailedWriteIsReportedAndRetriedUntilAbort) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScriptedErrors errors({ScriptedErrors::Choice::retry, ScriptedErrors::Choice::abort});
+  OutputFile file;
+  ASSERT_TRUE(file.create("/dev/full"));
+  file.write("lines");
+  EXPECT_THROW(file.close(), RunAborted);
+  EXPECT_FALSE(file.is_open());
+  ASSERT_EQ(errors.seen.size(), 2u);
+  EXPECT_EQ(errors.seen[0].number, 102);
+  EXPECT_TRUE(errors.seen[0].retryable);
+  EXPECT_EQ(errors.seen[0].place, "/dev/full");
+}
+
+TEST(OutputFileTest, IgnoringAFailedWriteStillEndsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScriptedErrors errors;  // answers Ignore
+  OutputFile file;
+  ASSERT_TRUE(file.create("/dev/full"));
+  // Large enough to go to the file at once.
+  EXPECT_THROW(file.write(std::string(1 << 20, 'z')), RunAborted);
+  EXPECT_EQ(errors.seen.size(), 1u);
+}
+
+TEST(OutputFileTest, DestructorDoesNotReportAFailedWrite) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScriptedErrors errors;
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.create("/dev/full"));
+    file.write("lost with the abort");
+  }
+  EXPECT_TRUE(errors.seen.empty());
+}
+
+}  // namespace
+}  // namespace lexomat

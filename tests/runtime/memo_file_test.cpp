@@ -1,0 +1,149 @@
+#include "runtime/memo_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace lexomat {
+namespace {
+
+using testing::read_bytes;
+using testing::ScratchDirectory;
+using testing::write_bytes;
+
+std::uint32_t next_free(const std::string& bytes) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(i));
+  return value;
+}
+
+// A text of `length` bytes that shows where each byte came from.
+std::string sample(std::size_t length, char first = 'a') {
+  std::string text(length, ' ');
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(first + i % 23);
+  return text;
+}
+
+TEST(MemoFile, NewFileIsItsFourHeaderBytes) {
+  ScratchDirectory dir;
+  MemoFile::create("title.dbt").close();
+  EXPECT_EQ(std::string("\x01\0\0\0", 4), read_bytes("title.dbt"));
+}
+
+// Every length around the block edges: written as new texts one after another, read back whole,
+// each starting where the one before left the next free block.
+TEST(MemoFile, TextsOfEveryLengthReadBack) {
+  ScratchDirectory dir;
+  MemoFile memo = MemoFile::create("title.dbt");
+  std::vector<std::uint32_t> blocks;
+  std::uint32_t expected_block = 1;
+  for (std::size_t length = 1; length <= 1100; ++length) {
+    std::uint32_t block = memo.write(0, sample(length));
+    ASSERT_EQ(expected_block, block) << length;
+    blocks.push_back(block);
+    expected_block = block + static_cast<std::uint32_t>(length / 512) + 1;
+  }
+  memo.close();
+  std::string bytes = read_bytes("title.dbt");
+  EXPECT_EQ(expected_block, next_free(bytes));
+  // The file ends right after the last end byte.
+  EXPECT_EQ(512u * blocks.back() + 1100 + 1, bytes.size());
+
+  MemoFile reopened = MemoFile::open("title.dbt");
+  for (std::size_t length = 1; length <= 1100; ++length) {
+    ASSERT_EQ(sample(length), reopened.read(blocks[length - 1])) << length;
+  }
+}
+
+TEST(MemoFile, RewriteStaysInPlaceWhileTheTextFits) {
+  ScratchDirectory dir;
+  MemoFile memo = MemoFile::create("title.dbt");
+  ASSERT_EQ(1u, memo.write(0, sample(511)));  // one block: 511 bytes and the end byte
+  ASSERT_EQ(2u, memo.write(0, "other"));
+  EXPECT_EQ(1u, memo.write(1, sample(300, 'A')));
+  memo.close();
+  std::string bytes = read_bytes("title.dbt");
+  // In place: the new text, one end byte, and the old text's remaining bytes untouched.
+  EXPECT_EQ(sample(300, 'A') + "\x1a" + sample(511).substr(301) + "\x1a", bytes.substr(512, 512));
+  EXPECT_EQ(3u, next_free(bytes));
+
+  memo = MemoFile::open("title.dbt");
+  EXPECT_EQ(3u, memo.write(1, sample(512)));  // 512 bytes and the end byte need two blocks
+  EXPECT_EQ(sample(512), memo.read(3));
+  EXPECT_EQ("other", memo.read(2));
+  memo.close();
+  EXPECT_EQ(5u, next_free(read_bytes("title.dbt")));
+}
+
+// The capacity runs up to the block of the FIRST end byte, even when the text went on after it.
+TEST(MemoFile, CapacityEndsAtTheFirstEndByte) {
+  ScratchDirectory dir;
+  {
+    MemoFile memo = MemoFile::create("title.dbt");
+    std::string text = sample(1200);
+    text[10] = 0x1A;
+    ASSERT_EQ(1u, memo.write(0, text));
+    ASSERT_EQ(4u, memo.write(0, "next"));
+    memo.close();
+  }
+  MemoFile memo = MemoFile::open("title.dbt");
+  EXPECT_EQ(sample(10), memo.read(1));
+  EXPECT_EQ(1u, memo.write(1, sample(511)));
+  EXPECT_EQ(5u, memo.write(1, sample(600)));
+  EXPECT_EQ("next", memo.read(4));
+}
+
+TEST(MemoFile, EmptyTexts) {
+  ScratchDirectory dir;
+  MemoFile memo = MemoFile::create("title.dbt");
+  EXPECT_EQ(0u, memo.write(0, ""));
+  ASSERT_EQ(1u, memo.write(0, "abc"));
+  EXPECT_EQ(1u, memo.write(1, ""));
+  EXPECT_EQ("", memo.read(1));
+  memo.close();
+  EXPECT_EQ(std::string("\x1a"
+                        "bc\x1a",
+                        4),
+            read_bytes("title.dbt").substr(512));
+}
+
+TEST(MemoFile, ReadStopsAtEndByteOrEndOfFileWithinTheLimit) {
+  ScratchDirectory dir;
+  MemoFile memo = MemoFile::create("title.dbt");
+  const std::size_t kLimit = 3906 * 512;
+  std::uint32_t longest = memo.write(0, std::string(kLimit - 1, 'x'));
+  std::uint32_t too_long = memo.write(0, std::string(kLimit, 'y'));
+  memo.close();
+  memo = MemoFile::open("title.dbt");
+  EXPECT_EQ(kLimit - 1, memo.read(longest).value_or("").size());
+  EXPECT_EQ(std::nullopt, memo.read(too_long));
+  EXPECT_EQ("", memo.read(too_long + 5000));  // past the end of the file
+  memo.close();
+
+  // A text running to the end of the file without an end byte reads up to there.
+  std::string bytes = read_bytes("title.dbt");
+  write_bytes("cut.dbt", bytes.substr(0, 512 * too_long + 77));
+  EXPECT_EQ(std::string(77, 'y'), MemoFile::open("cut.dbt").read(too_long));
+}
+
+// A next-free block that lags behind the file (left by another program) must not make a new text
+// overwrite the texts stored there.
+TEST(MemoFile, NewTextsNeverOverwriteTheFile) {
+  ScratchDirectory dir;
+  {
+    MemoFile memo = MemoFile::create("title.dbt");
+    memo.write(0, sample(700));
+    memo.close();
+  }
+  std::string bytes = read_bytes("title.dbt");
+  bytes[0] = 1;
+  write_bytes("title.dbt", bytes);
+  MemoFile memo = MemoFile::open("title.dbt");
+  EXPECT_EQ(3u, memo.write(0, "new"));
+  EXPECT_EQ(sample(700), memo.read(1));
+}
+
+}  // namespace
+}  // namespace lexomat

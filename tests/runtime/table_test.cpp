@@ -1,0 +1,543 @@
+#include "runtime/table.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "runtime/runtime_error.h"
+#include "test_support.h"
+
+namespace lexomat {
+namespace {
+
+using testing::read_bytes;
+using testing::ScratchDirectory;
+using testing::ScriptedErrors;
+using testing::write_bytes;
+using Choice = ScriptedErrors::Choice;
+
+std::string today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {static_cast<char>(local.tm_year), static_cast<char>(local.tm_mon + 1),
+          static_cast<char>(local.tm_mday)};
+}
+
+// A 32-byte field descriptor written out by hand.
+std::string descriptor(const std::string& name, char type, int width, int decimals) {
+  std::string bytes(32, '\0');
+  bytes.replace(0, name.size(), name);
+  bytes[11] = type;
+  bytes[16] = static_cast<char>(width);
+  bytes[17] = static_cast<char>(decimals);
+  return bytes;
+}
+
+std::string header(unsigned char version, std::uint32_t records, int header_length,
+                   int record_length) {
+  std::string bytes(32, '\0');
+  bytes[0] = static_cast<char>(version);
+  bytes.replace(1, 3, today());
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(records >> (8 * i));
+  bytes[8] = static_cast<char>(header_length & 0xFF);
+  bytes[9] = static_cast<char>(header_length >> 8);
+  bytes[10] = static_cast<char>(record_length & 0xFF);
+  bytes[11] = static_cast<char>(record_length >> 8);
+  bytes[31] = 1;
+  return bytes;
+}
+
+std::uint32_t stored_count(const std::string& file) {
+  std::string bytes = read_bytes(file);
+  std::uint32_t count = 0;
+  for (int i = 3; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(bytes.at(4 + i));
+  return count;
+}
+
+Table three_numbers(const std::string& name) {
+  return Table::create(name, {{"v1", 'N', 5, 0}, {"v2", 'N', 5, 0}, {"v3", 'N', 5, 0}});
+}
+
+TEST(Table, CreatedFromStructureTableHasExactBytes) {
+  ScratchDirectory dir;
+  {
+    Table structure = Table::create_structure("wftemp1");
+    const std::pair<const char*, const char*> kRows[] = {{"ti", "m"}, {"nd", "n"}};
+    const int kWidths[] = {40, 5};
+    for (int row = 0; row < 2; ++row) {
+      structure.append_blank();
+      structure.put_text(structure.require_field("field_name"), kRows[row].first);
+      structure.put_text(structure.require_field("field_type"), kRows[row].second);
+      structure.put_number(structure.require_field("field_len"), kWidths[row]);
+    }
+    structure.close();
+  }
+  EXPECT_EQ(header(0x03, 2, 161, 19), read_bytes("wftemp1.dbf").substr(0, 32));
+
+  Table title = Table::create_from_structure("title", "wftemp1.dbf");
+  EXPECT_TRUE(title.eof());
+  ASSERT_EQ(2, title.field_count());
+  EXPECT_EQ("TI", title.field(0).name);
+  EXPECT_EQ('M', title.field(0).type);
+  EXPECT_EQ(10, title.field(0).width);
+  EXPECT_EQ(16u, title.record_length());
+  title.close();
+
+  std::string expected =
+      header(0x83, 0, 97, 16) + descriptor("TI", 'M', 10, 0) + descriptor("ND", 'N', 5, 0) + "\r";
+  EXPECT_EQ(expected, read_bytes("title.dbf"));
+  EXPECT_EQ(std::string("\x01\0\0\0", 4), read_bytes("title.dbt"));
+  EXPECT_TRUE(std::filesystem::exists("wftemp1.dbf"));
+}
+
+TEST(Table, MatrixTableGrowsByWholeRecordsWithoutEndByte) {
+  ScratchDirectory dir;
+  Table matrix = three_numbers("matrix");
+  EXPECT_EQ(header(0x03, 0, 129, 16) + descriptor("V1", 'N', 5, 0) + descriptor("V2", 'N', 5, 0) +
+                descriptor("V3", 'N', 5, 0) + "\r",
+            read_bytes("matrix.dbf"));
+  for (int record = 0; record < 2; ++record) {
+    matrix.append_blank();
+    for (int field = 0; field < 3; ++field) matrix.put_number(field, record * 10 + field);
+  }
+  matrix.close();
+
+  std::string bytes = read_bytes("matrix.dbf");
+  ASSERT_EQ(161u, bytes.size());
+  EXPECT_EQ(2u, stored_count("matrix.dbf"));
+  EXPECT_EQ("     0    1    2    10   11   12", bytes.substr(129));
+
+  Table reopened = Table::open("matrix");
+  EXPECT_EQ(2u, reopened.record_count());
+  reopened.go_to(2);
+  EXPECT_EQ(12, reopened.number(reopened.require_field("V3")));
+}
+
+TEST(Table, StoresNumbersAsRoundedFixedPointImages) {
+  const struct {
+    int width, decimals;
+    double value;
+    std::optional<std::string> image;  // nothing: does not fit
+  } kCases[] = {
+      {5, 0, 99999, "99999"},
+      {5, 0, 7, "    7"},
+      {5, 0, 0.5, "    1"},
+      {5, 0, -2.5, "   -3"},
+      {5, 0, -9999, "-9999"},
+      {5, 0, 100000, std::nullopt},
+      {5, 0, -10000, std::nullopt},
+      {10, 6, 1.0 / 3, "  0.333333"},
+      {10, 6, 2.0 / 3, "  0.666667"},
+      {10, 6, 0.0000005, "  0.000001"},
+      {10, 6, 999.999999, "999.999999"},
+      {10, 6, 1000, std::nullopt},
+      {6, 0, 999999, "999999"},
+      {6, 0, 1000000, std::nullopt},
+      {5, 0, std::numeric_limits<double>::infinity(), std::nullopt},
+      {5, 0, std::nan(""), std::nullopt},
+  };
+  ScratchDirectory dir;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " in N" << c.width << "." << c.decimals);
+    ScriptedErrors errors;  // answers Ignore
+    Table table = Table::create("numbers", {{"n", 'N', c.width, c.decimals}});
+    table.append_blank();
+    table.put_number(0, 12);
+    table.put_number(0, c.value);
+    if (c.image) {
+      EXPECT_EQ(*c.image, table.field_image(0));
+      EXPECT_DOUBLE_EQ(std::stod(*c.image), table.number(0));
+      EXPECT_TRUE(errors.seen.empty());
+    } else {
+      EXPECT_EQ(std::string(c.width, ' '), table.field_image(0));
+      EXPECT_EQ(0, table.number(0));
+      ASSERT_EQ(1u, errors.seen.size());
+      EXPECT_EQ(205, errors.seen[0].number);
+      EXPECT_EQ("NUMBERS->N", errors.seen[0].place);
+    }
+  }
+}
+
+TEST(Table, NumericOverflowAbortKeepsWhatWasWritten) {
+  ScratchDirectory dir;
+  ScriptedErrors errors({Choice::abort});
+  {
+    Table matrix = three_numbers("matrix");
+    matrix.append_blank();
+    matrix.put_number(0, 1);
+    EXPECT_THROW(matrix.put_number(1, 100000), RunAborted);
+  }
+  // The unwinding closed the table: the record and the count are on disk.
+  EXPECT_EQ(145u, read_bytes("matrix.dbf").size());
+  EXPECT_EQ(1u, stored_count("matrix.dbf"));
+  EXPECT_EQ("     1          ", read_bytes("matrix.dbf").substr(129));
+}
+
+TEST(Table, CharacterFieldsArePaddedOrCut) {
+  ScratchDirectory dir;
+  ScriptedErrors errors;
+  Table table = Table::create("words", {{"word", 'C', 5, 0}});
+  table.append_blank();
+  table.put_text(0, "ab");
+  EXPECT_EQ("ab   ", table.text(0));
+  table.put_text(0, "abcde      ");  // only trailing blanks beyond the width: no overflow
+  EXPECT_EQ("abcde", table.text(0));
+  EXPECT_TRUE(errors.seen.empty());
+  table.put_text(0, "abcdefg");
+  EXPECT_EQ("abcde", table.text(0));
+  ASSERT_EQ(1u, errors.seen.size());
+  EXPECT_EQ(206, errors.seen[0].number);
+  EXPECT_EQ("Run-time", errors.seen[0].error_class);
+}
+
+TEST(Table, FieldsAreStoredNormalised) {
+  ScratchDirectory dir;
+  {
+    Table table = Table::create(
+        "shape", {{"  word ", 'c', 300, 2}, {"a_very_long_name", 'n', 10, 6}, {"x", 'm', 40, 3}});
+    EXPECT_EQ(1, table.field_position("a_very_lon"));
+  }
+  std::string bytes = read_bytes("shape.dbf");
+  // Width 300 = 44 + 256: the high byte goes into the decimals byte.
+  EXPECT_EQ(descriptor("WORD", 'C', 44, 1), bytes.substr(32, 32));
+  EXPECT_EQ(descriptor("A_VERY_LON", 'N', 10, 6), bytes.substr(64, 32));
+  EXPECT_EQ(descriptor("X", 'M', 10, 0), bytes.substr(96, 32));
+
+  Table reopened = Table::open("shape.dbf");
+  EXPECT_EQ(300, reopened.field(0).width);
+  EXPECT_EQ(321u, reopened.record_length());
+  EXPECT_EQ(1, reopened.field_position("A_Very_Lon"));
+  EXPECT_EQ(-1, reopened.field_position("a_very_long_name"));
+  EXPECT_THROW(reopened.require_field("nd"), std::logic_error);
+}
+
+TEST(Table, FileNames) {
+  EXPECT_EQ("matrix.dbf", table_file_name("matrix"));
+  EXPECT_EQ("matrix.dbf", table_file_name("matrix.dbf"));
+  EXPECT_EQ("wftemp1.tab", table_file_name("wftemp1.tab"));
+  EXPECT_EQ("dir.d/words.dbf", table_file_name("dir.d/words"));
+  EXPECT_EQ(".hidden.dbf", table_file_name(".hidden"));
+}
+
+TEST(Table, TableWithoutFieldsWorks) {
+  ScratchDirectory dir;
+  Table table = Table::create("empty", {});
+  EXPECT_EQ(33u, read_bytes("empty.dbf").size());
+  table.append_blank();
+  table.close();
+  EXPECT_EQ(34u, read_bytes("empty.dbf").size());
+  Table reopened = Table::open("empty");
+  EXPECT_EQ(1u, reopened.record_count());
+  EXPECT_EQ(" ", reopened.record_image());
+}
+
+TEST(Table, HeaderIsRewrittenOnlyAfterAChange) {
+  ScratchDirectory dir;
+  three_numbers("matrix").close();
+  std::string bytes = read_bytes("matrix.dbf");
+  bytes.replace(1, 3, std::string("\x63\x01\x02", 3));  // 1999-01-02
+  write_bytes("matrix.dbf", bytes);
+
+  Table unchanged = Table::open("matrix");
+  unchanged.go_bottom();
+  unchanged.close();
+  EXPECT_EQ(bytes, read_bytes("matrix.dbf"));
+
+  Table changed = Table::open("matrix");
+  changed.append_blank();
+  changed.close();
+  EXPECT_EQ(today(), read_bytes("matrix.dbf").substr(1, 3));
+  EXPECT_EQ(1u, stored_count("matrix.dbf"));
+}
+
+TEST(Table, RecordPointerInRecordOrder) {
+  ScratchDirectory dir;
+  Table table = three_numbers("matrix");
+  EXPECT_TRUE(table.eof());
+  for (int i = 1; i <= 3; ++i) {
+    table.append_blank();
+    table.put_number(0, i);
+  }
+  table.close();
+
+  table = Table::open("matrix");
+  EXPECT_FALSE(table.eof());
+  EXPECT_EQ(1u, table.record_number());
+  std::string visited;
+  for (; !table.eof(); table.skip()) visited += std::to_string(table.record_number());
+  EXPECT_EQ("123", visited);
+  EXPECT_EQ(4u, table.record_number());
+  table.skip();
+  EXPECT_TRUE(table.eof());
+  table.go_bottom();
+  EXPECT_EQ(3, table.number(0));
+  table.go_to(0);
+  EXPECT_TRUE(table.eof());
+  EXPECT_EQ("     ", table.field_image(0));  // the blank record past the end
+  table.go_to(2);
+  EXPECT_EQ(2, table.number(0));
+}
+
+TEST(Table, MarkedRecordsAreVisitedUntilPack) {
+  ScratchDirectory dir;
+  Table table = three_numbers("matrix");
+  for (int i = 1; i <= 5; ++i) {
+    table.append_blank();
+    table.put_number(0, i);
+  }
+  for (std::uint32_t record : {1u, 3u, 4u}) {
+    table.go_to(record);
+    table.mark_deleted();
+  }
+  int visited = 0;
+  table.for_each_record([&] { ++visited; });
+  EXPECT_EQ(5, visited);
+  EXPECT_TRUE(table.eof());
+
+  table.pack();
+  EXPECT_EQ(2u, table.record_count());
+  EXPECT_EQ(2, table.number(0));
+  table.skip();
+  EXPECT_EQ(2u, table.record_number());
+  EXPECT_EQ(5, table.number(0));
+  EXPECT_FALSE(table.is_deleted());
+  EXPECT_EQ(2u, stored_count("matrix.dbf"));
+  EXPECT_EQ(129u + 2 * 16, read_bytes("matrix.dbf").size());
+}
+
+TEST(Table, StructureCopyRecreatesTheSameStructure) {
+  ScratchDirectory dir;
+  Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 10, 6}, {"w", 'C', 40, 0}});
+  title.copy_structure_extended("wftemp2");
+  EXPECT_TRUE(title.is_open());
+  {
+    Table structure = Table::open("wftemp2");
+    ASSERT_EQ(3u, structure.record_count());
+    structure.go_to(2);
+    EXPECT_EQ("ND        ", structure.text(0));
+    EXPECT_EQ("N", structure.text(1));
+    EXPECT_EQ(" 10", structure.field_image(2));
+    EXPECT_EQ("   6", structure.field_image(3));
+  }
+  Table copy = Table::create_from_structure("title2", "wftemp2");
+  copy.close();
+  title.close();
+  EXPECT_EQ(read_bytes("title.dbf").substr(32), read_bytes("title2.dbf").substr(32));
+}
+
+TEST(Table, CopyToCopiesRecordsMarksAndMemoTexts) {
+  ScratchDirectory dir;
+  Table source = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 5, 0}});
+  const std::string kTexts[] = {"first text", "", std::string(700, 'x')};
+  for (const std::string& text : kTexts) {
+    source.append_blank();
+    source.put_memo(0, text);
+    source.put_number(1, static_cast<double>(text.size()));
+  }
+  source.go_to(2);
+  source.mark_deleted();
+  source.copy_to("copy");
+  EXPECT_TRUE(source.eof());
+  source.close();
+
+  Table copy = Table::open("copy");
+  ASSERT_EQ(3u, copy.record_count());
+  for (std::uint32_t record = 1; record <= 3; ++record) {
+    copy.go_to(record);
+    EXPECT_EQ(kTexts[record - 1], copy.memo(0));
+    EXPECT_EQ(static_cast<double>(kTexts[record - 1].size()), copy.number(1));
+    EXPECT_EQ(record == 2, copy.is_deleted());
+  }
+}
+
+TEST(Table, MemoFieldRules) {
+  ScratchDirectory dir;
+  ScriptedErrors errors;
+  Table title = Table::create("title", {{"ti", 'M', 10, 0}});
+  title.append_blank();
+  EXPECT_EQ("", title.memo(0));
+  title.put_memo(0, "");
+  EXPECT_EQ(std::string(10, ' '), title.field_image(0));
+  EXPECT_EQ(4u, std::filesystem::file_size("title.dbt"));
+
+  title.put_memo(0, std::string("up to\0the NUL", 13));
+  EXPECT_EQ("         1", title.field_image(0));
+  EXPECT_EQ("up to", title.memo(0));
+
+  title.append_blank();
+  title.put_memo(0, std::string(1'999'872, 'x'));  // no end byte within the readable blocks
+  EXPECT_EQ("", title.memo(0));
+  ASSERT_EQ(1u, errors.seen.size());
+  EXPECT_EQ(301, errors.seen[0].number);
+  EXPECT_EQ("TITLE->TI", errors.seen[0].place);
+
+  std::string beyond(10, ' ');
+  beyond.replace(5, 5, "99999");
+  title.append_record(" " + beyond);  // a block number past the end of the memo file
+  EXPECT_EQ("", title.memo(0));
+}
+
+TEST(Table, SecondInstanceSeesRecordsOfTheFirst) {
+  ScratchDirectory dir;
+  Table first = Table::create_structure("wftemp1");
+  first.append_blank();
+  first.put_text(0, "WORD");
+  first.put_text(1, "C");
+  first.put_number(2, 40);
+  Table words = Table::create_from_structure("words", "wftemp1");
+  ASSERT_EQ(1, words.field_count());
+  EXPECT_EQ(40, words.field(0).width);
+}
+
+TEST(Table, DestructorClosesWithoutReporting) {
+  ScratchDirectory dir;
+  {
+    Table title = Table::create("title", {{"ti", 'M', 10, 0}});
+    title.append_blank();
+    title.put_memo(0, "kept");
+  }
+  Table title = Table::open("title");
+  EXPECT_EQ(1u, title.record_count());
+  EXPECT_EQ("kept", title.memo(0));
+}
+
+// Table files damaged in ways that would make a careless reader go out of bounds.
+TEST(Table, RefusesCorruptTableFiles) {
+  ScratchDirectory dir;
+  {
+    Table table = Table::create("good", {{"w", 'C', 4, 0}, {"n", 'N', 5, 0}});
+    table.append_blank();
+    table.put_text(0, "abcd");
+  }
+  const std::string good = read_bytes("good.dbf");
+  ASSERT_EQ(97u + 10, good.size());
+  const struct {
+    const char* what;
+    std::size_t at;
+    std::string bytes;
+  } kDamages[] = {
+      {"version", 0, "\x30"},
+      {"header length past the end", 8, "\xff\x00"},
+      {"header length too short", 8, std::string("\x20\x00", 2)},
+      {"record length", 10, std::string("\x0b\x00", 2)},
+      {"width 0", 32 + 16, std::string(1, '\0')},
+      {"no end of descriptors", 96, " "},
+      {"type", 32 + 11, "\x01"},
+  };
+  for (const auto& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    std::string bytes = good;
+    bytes.replace(damage.at, damage.bytes.size(), damage.bytes);
+    write_bytes("bad.dbf", bytes);
+    ScriptedErrors errors;
+    EXPECT_THROW(Table::open("bad"), RunAborted);
+    ASSERT_EQ(1u, errors.seen.size());
+    EXPECT_EQ(1004, errors.seen[0].number);
+    EXPECT_EQ("bad.dbf", errors.seen[0].place);
+  }
+}
+
+// Every cut of a valid file either opens with the complete records it holds or is refused.
+TEST(Table, TruncatedFilesNeverReadPastTheirEnd) {
+  ScratchDirectory dir;
+  {
+    Table table = Table::create("good", {{"w", 'C', 4, 0}, {"n", 'N', 5, 0}});
+    for (int i = 0; i < 3; ++i) {
+      table.append_blank();
+      table.put_number(1, i);
+    }
+  }
+  const std::string good = read_bytes("good.dbf");
+  for (std::size_t length = 0; length <= good.size(); ++length) {
+    SCOPED_TRACE(length);
+    write_bytes("cut.dbf", good.substr(0, length));
+    ScriptedErrors errors;
+    if (length < 97) {
+      EXPECT_THROW(Table::open("cut"), RunAborted);
+      EXPECT_EQ(1u, errors.seen.size());
+      continue;
+    }
+    Table table = Table::open("cut");
+    std::uint32_t complete = static_cast<std::uint32_t>((length - 97) / 10);
+    ASSERT_EQ(complete, table.record_count());
+    int sum = 0;
+    table.for_each_record([&] { sum += static_cast<int>(table.number(1)); });
+    EXPECT_EQ(complete == 3 ? 3 : complete == 2 ? 1 : 0, sum);
+  }
+}
+
+TEST(Table, FailedCreateIsReportedAndRetried) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("blocked.dbf");
+  {
+    ScriptedErrors errors({Choice::retry, Choice::abort});
+    EXPECT_THROW(three_numbers("blocked"), RunAborted);
+    ASSERT_EQ(2u, errors.seen.size());
+    EXPECT_EQ("create", errors.seen[1].operation);
+    EXPECT_TRUE(errors.seen[1].retryable);
+  }
+  {
+    ScriptedErrors errors;  // Ignore cannot leave a table behind: it ends the run
+    EXPECT_THROW(three_numbers("blocked"), RunAborted);
+  }
+
+  // The user clears the way and retries: the create goes through.
+  struct ClearAndRetry : ErrorHandler {
+    ErrorHandler* previous = install_error_handler(this);
+    ~ClearAndRetry() override { install_error_handler(previous); }
+    Recovery handle(const RuntimeError&) override {
+      std::filesystem::remove("blocked.dbf");
+      return Recovery::retry;
+    }
+  } handler;
+  three_numbers("blocked").close();
+  EXPECT_EQ(129u, read_bytes("blocked.dbf").size());
+}
+
+TEST(Table, CreateInReadOnlyDirectoryFails) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  ScratchDirectory dir;
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ScriptedErrors errors({Choice::abort});
+  EXPECT_THROW(three_numbers("matrix"), RunAborted);
+  ASSERT_EQ(1u, errors.seen.size());
+  EXPECT_FALSE(std::filesystem::exists("matrix.dbf"));
+}
+
+// Runs in a child process: writes a table past a file-size limit of 20000 bytes.
+void write_past_file_size_limit() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{20000, 20000};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ScriptedErrors errors({Choice::abort});
+  try {
+    Table matrix = three_numbers("matrix");
+    for (int i = 0; i < 5000; ++i) matrix.append_record("     1    2    3");
+    matrix.close();
+  } catch (const RunAborted&) {
+    std::fprintf(stderr, "aborted after %s error", errors.seen.at(0).operation.c_str());
+    std::_Exit(2);
+  }
+  std::_Exit(0);
+}
+
+// A write past the file-size limit fails with EFBIG: reported, never a silently short table.
+TEST(TableDeathTest, FailedWriteEndsTheRunThroughTheErrorBox) {
+  ScratchDirectory dir;
+  EXPECT_EXIT(write_past_file_size_limit(), ::testing::ExitedWithCode(2),
+              "aborted after write error");
+}
+
+}  // namespace
+}  // namespace lexomat
