@@ -11,10 +11,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLEXOMAT_FUZZ=ON -DBUILD
 ninja -C build-fuzz document_text_fuzz word_list_fuzz table_file_fuzz
 
 for target in document_text word_list table_file; do
-  corpus=build-fuzz/corpus/$target
+  corpus=$PWD/build-fuzz/corpus/$target
   mkdir -p "$corpus"
   cp -n fuzz/corpus/$target/* "$corpus"/ 2>/dev/null || true
   echo "== $target: $seconds s"
   (cd build-fuzz && "./${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 "corpus/$target" 2>&1 | tail -n 12)
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12)
 done

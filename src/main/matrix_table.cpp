@@ -107,6 +107,7 @@ class CountRecordWriter {
     std::size_t first_stored = fields_.size();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const StoredField& field = fields_[i];
+      if (field.written_directly && counts_[i] == 0) continue;  // the template holds the 0
       if (!field.written_directly ||
           !write_integer_image(image_.data() + field.offset, static_cast<std::int64_t>(counts_[i]),
                                field.width)) {

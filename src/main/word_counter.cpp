@@ -1,6 +1,7 @@
 #include "main/word_counter.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace lexomat {
 namespace {
@@ -8,6 +9,10 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr std::uint32_t kNoState = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kRoot = 0;
+// Once built, a transition holds the target state's row offset in the table, so the scan needs no
+// multiplication, with the top bit set when some search string ends at the target state.
+constexpr std::uint32_t kEndsSearchString = 0x80000000u;
+constexpr std::uint32_t kRowMask = ~kEndsSearchString;
 
 std::uint8_t code_of(char c) { return static_cast<std::uint8_t>(c); }
 
@@ -114,15 +119,24 @@ void WordCounter::complete_transitions() {
     next_output_[state] = below;
   }
   hits_.assign(failure_.size(), 0);
+
+  if (transitions_.size() > kRowMask) throw std::length_error("too many search strings to count");
+  for (State& target : transitions_) {
+    State row = static_cast<State>(target * class_count_);
+    target = output_[target] == kNoState ? row : (row | kEndsSearchString);
+  }
 }
 
 void WordCounter::count(std::string_view text, std::vector<std::size_t>& counts) {
   const State* transitions = transitions_.data();
-  const State* output = output_.data();
-  State state = kRoot;
+  State row = kRoot;
   for (char c : text) {
-    state = transitions[static_cast<std::size_t>(state) * class_count_ + byte_class_[code_of(c)]];
-    for (State end = output[state]; end != kNoState; end = next_output_[end]) ++hits_[end];
+    State target = transitions[row + byte_class_[code_of(c)]];
+    row = target & kRowMask;
+    if ((target & kEndsSearchString) != 0) {
+      State state = static_cast<State>(row / class_count_);
+      for (State end = output_[state]; end != kNoState; end = next_output_[end]) ++hits_[end];
+    }
   }
   counts.assign(terminal_state_.size(), 0);
   for (std::size_t k = 0; k < terminal_state_.size(); ++k) {

@@ -36,8 +36,7 @@ def main(directory):
                 failures.append(f"record {number} {name}: {got!r} != {value!r}")
 
     for failure in failures:
-        print(failure)
-    print(f"{len(expected) * 4 - len(failures)} passed, {len(failures)} failed")
+        print("dbfread mismatch:", failure)
     return 1 if failures else 0
 
 
