@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/numbers.h"
 
@@ -55,9 +56,13 @@ class KeptRatios {
 ColumnStatistics::ColumnStatistics(const std::vector<FieldSpec>& fields)
     : word_count_(static_cast<int>(fields.size())) {
   std::size_t offset = kDeletedMarkSize;
+  zero_record_.assign(kDeletedMarkSize, ' ');
+  word_at_byte_.assign(kDeletedMarkSize, -1);  // the deleted mark belongs to no word
   for (const FieldSpec& field : fields) {
     auto width = static_cast<std::size_t>(field.width);
-    columns_.push_back({offset, width, fixed_image(0.0, field.width, field.decimals)});
+    columns_.push_back({offset, width});
+    zero_record_ += fixed_image(0.0, field.width, field.decimals).substr(0, width);
+    word_at_byte_.resize(offset + width, static_cast<int>(columns_.size() - 1));
     offset += width;
   }
   auto n = static_cast<std::size_t>(word_count_);
@@ -82,18 +87,28 @@ double ColumnStatistics::product_sum(int i, int j) const { return products_[tria
 void ColumnStatistics::add_record(std::string_view record_image) {
   ++document_count_;
   nonzero_.clear();
-  for (int w = 0; w < word_count_; ++w) {
-    const Column& column = columns_[static_cast<std::size_t>(w)];
-    // A short image (which the table never hands out) reads as blanks beyond its end.
-    std::string_view image = record_image.size() > column.offset
-                                 ? record_image.substr(column.offset, column.width)
-                                 : std::string_view();
-    if (image == column.zero_image) continue;
-    double value = cell_value(image);
-    if (value == 0.0) continue;
-    sums_[static_cast<std::size_t>(w)] += value;
-    nonzero_.push_back({w, value});
+  // Most cells hold the zero image, so the record is compared with an all-zero record eight bytes
+  // at a time, and only the cells under the bytes that differ are read.
+  const std::size_t length = std::min(record_image.size(), zero_record_.size());
+  int last_word = -1;
+  for (std::size_t chunk = 0; chunk < length; chunk += 8) {
+    const std::size_t chunk_length = std::min<std::size_t>(8, length - chunk);
+    if (chunk_length == 8) {
+      std::uint64_t record_bytes;
+      std::uint64_t zero_bytes;
+      std::memcpy(&record_bytes, record_image.data() + chunk, 8);
+      std::memcpy(&zero_bytes, zero_record_.data() + chunk, 8);
+      if (record_bytes == zero_bytes) continue;
+    }
+    for (std::size_t byte = chunk; byte < chunk + chunk_length; ++byte) {
+      const int word = word_at_byte_[byte];
+      if (word <= last_word || record_image[byte] == zero_record_[byte]) continue;
+      last_word = word;
+      add_cell(word, record_image);
+    }
   }
+  // A record shorter than the table's (which the table never hands out) reads as blanks beyond
+  // its end, and blank cells read 0.
   // Only the nonzero cells contribute; adding the zero products would not change any sum.
   for (std::size_t a = 0; a < nonzero_.size(); ++a) {
     const Cell& row = nonzero_[a];
@@ -105,6 +120,14 @@ void ColumnStatistics::add_record(std::string_view record_image) {
   }
 }
 
+void ColumnStatistics::add_cell(int word, std::string_view record_image) {
+  const Column& column = columns_[static_cast<std::size_t>(word)];
+  double value = cell_value(record_image.substr(column.offset, column.width));
+  if (value == 0.0) return;
+  sums_[static_cast<std::size_t>(word)] += value;
+  nonzero_.push_back({word, value});
+}
+
 double morvo_threshold(const ColumnStatistics& statistics) {
   KeptRatios kept;
   for (int w = 0; w < statistics.word_count(); ++w) {
@@ -114,10 +137,7 @@ double morvo_threshold(const ColumnStatistics& statistics) {
 }
 
 double stored_number(double value, int width, int decimals) {
-  // Numeric fields are at most 255 wide (one byte of the descriptor).
-  char image[256];
-  if (width < 0 || width > static_cast<int>(sizeof image)) return 0.0;
-  if (!write_fixed_image(image, value, width, decimals)) return 0.0;
+  if (!image_fits(value, width, decimals)) return 0.0;
   return round_half_away(value, decimals);
 }
 

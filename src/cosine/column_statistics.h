@@ -36,18 +36,21 @@ class ColumnStatistics {
   struct Column {
     std::size_t offset;  // in the record image
     std::size_t width;
-    std::string zero_image;  // the image of a stored 0, the most common cell by far
   };
   struct Cell {
     int word;
     double value;
   };
+  // Reads the word's cell; a nonzero value joins the record's nonzero cells.
+  void add_cell(int word, std::string_view record_image);
   // Position of (i, j), i <= j, in the packed upper triangle.
   std::size_t triangle_index(int i, int j) const;
 
   int word_count_ = 0;
   std::uint32_t document_count_ = 0;
   std::vector<Column> columns_;
+  std::string zero_record_;        // a record holding the image of a stored 0 in every cell
+  std::vector<int> word_at_byte_;  // the word whose cell holds each byte of a record
   std::vector<double> sums_;
   std::vector<double> products_;  // upper triangle, row by row
   std::vector<std::size_t> row_start_;

@@ -104,23 +104,23 @@ class CountRecordWriter {
     framed_.push_back(' ');
     counter_->count(framed_, counts_);
     image_ = template_;
-    std::size_t first_stored = fields_.size();
+    std::size_t first_through_table = fields_.size();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const StoredField& field = fields_[i];
       if (field.written_directly && counts_[i] == 0) continue;  // the template holds the 0
       if (!field.written_directly ||
           !write_integer_image(image_.data() + field.offset, static_cast<std::int64_t>(counts_[i]),
                                field.width)) {
-        first_stored = i;
+        first_through_table = i;
         break;
       }
     }
-    if (first_stored < fields_.size()) {
-      const std::size_t from = fields_[first_stored].offset;
+    if (first_through_table < fields_.size()) {
+      const std::size_t from = fields_[first_through_table].offset;
       image_.replace(from, std::string::npos, blank_image_, from);
     }
     matrix_.append_record(image_);
-    for (std::size_t i = first_stored; i < fields_.size(); ++i) {
+    for (std::size_t i = first_through_table; i < fields_.size(); ++i) {
       matrix_.put_number(fields_[i].position, static_cast<double>(counts_[i]));
     }
   }

@@ -32,6 +32,7 @@ class WordCounter {
   using State = std::uint32_t;
 
   State add_state();
+  // While the automaton is built, transitions hold plain state numbers.
   State& transition(State state, int byte_class) {
     return transitions_[static_cast<std::size_t>(state) * class_count_ + byte_class];
   }
@@ -40,7 +41,7 @@ class WordCounter {
 
   std::uint16_t byte_class_[256] = {};
   std::size_t class_count_ = 1;     // class 0: the bytes of no search string
-  std::vector<State> transitions_;  // dense: state x byte class
+  std::vector<State> transitions_;  // dense: state x byte class, row by row
   std::vector<State> failure_;      // the longest proper suffix that is also a state
   // Per state: the deepest state of its failure chain, itself included, at which a search string
   // ends (kNoState when there is none); per such end state, the next one down the chain.

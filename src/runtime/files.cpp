@@ -125,19 +125,22 @@ std::optional<std::string> read_regular_file(const std::string& name) {
     ::close(fd);
     return std::nullopt;
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char block[kReadBlockSize];
+  // Asking for one byte more than the file's size lets a single read see the end of the file;
+  // a file that grows meanwhile is read on to its new end.
+  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t have = 0;
   for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
+    if (have == bytes.size()) bytes.resize(bytes.size() + kReadBlockSize);
+    ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
       return std::nullopt;
     }
-    if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
+    have += static_cast<std::size_t>(got);
+    if (got == 0 || have < bytes.size()) break;
   }
+  bytes.resize(have);
   ::close(fd);
   return bytes;
 }

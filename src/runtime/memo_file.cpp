@@ -13,6 +13,8 @@ constexpr std::size_t kPendingLimit = 4 << 20;
 // A read starts with a small piece (most texts are short) and doubles it up to this size.
 constexpr std::size_t kFirstReadChunk = 4096;
 constexpr std::size_t kLargestReadChunk = 1 << 20;
+// The window of disk bytes kept for reading and rewriting texts in place.
+constexpr std::size_t kCacheSize = 1 << 20;
 
 std::uint64_t block_offset(std::uint32_t block) {
   return static_cast<std::uint64_t>(block) * MemoFile::kBlockSize;
@@ -56,6 +58,34 @@ std::optional<std::string> MemoFile::read(std::uint32_t block) {
   std::uint64_t start = block_offset(block);
   // A text runs on until its end byte and may reach the pending bytes: they go to disk first.
   flush_pending();
+  if (!cache_holds(start, start + 1)) load_cache(start);
+  if (std::optional<std::string> text = read_from_cache(start, block)) return text;
+  if (start != cache_start_) {
+    load_cache(start);
+    if (std::optional<std::string> text = read_from_cache(start, block)) return text;
+  }
+  // Longer than the cache: read on in growing chunks.
+  flush_cache();
+  return read_in_chunks(start, block);
+}
+
+// The text when the cache holds it to its end byte, or to the end of the file.
+std::optional<std::string> MemoFile::read_from_cache(std::uint64_t start, std::uint32_t block) {
+  if (!cache_holds(start, start)) return std::nullopt;
+  const char* from = cache_.data() + (start - cache_start_);
+  std::size_t available = cache_.size() - static_cast<std::size_t>(start - cache_start_);
+  std::size_t searched = std::min(available, kReadLimit);
+  if (const void* end = std::memchr(from, kTextEnd, searched)) {
+    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - from);
+    remember_end(block, length);
+    return std::string(from, length);
+  }
+  bool cache_reaches_file_end = cache_.size() < kCacheSize;
+  if (cache_reaches_file_end && available < kReadLimit) return std::string(from, available);
+  return std::nullopt;
+}
+
+std::optional<std::string> MemoFile::read_in_chunks(std::uint64_t start, std::uint32_t block) {
   std::string text;
   std::size_t have = 0;
   std::size_t chunk = kFirstReadChunk;
@@ -76,6 +106,30 @@ std::optional<std::string> MemoFile::read(std::uint32_t block) {
     chunk = std::min(chunk * 2, kLargestReadChunk);
   }
   return std::nullopt;
+}
+
+bool MemoFile::cache_holds(std::uint64_t start, std::uint64_t end) const {
+  return start >= cache_start_ && end <= cache_start_ + cache_.size() &&
+         start < cache_start_ + cache_.size();
+}
+
+void MemoFile::load_cache(std::uint64_t start) {
+  flush_cache();
+  cache_start_ = start;
+  cache_.resize(kCacheSize);
+  cache_.resize(file_.read_at(cache_.data(), kCacheSize, start));
+}
+
+void MemoFile::flush_cache() {
+  if (dirty_begin_ >= dirty_end_) return;
+  file_.write_at(cache_.data() + dirty_begin_, dirty_end_ - dirty_begin_,
+                 cache_start_ + dirty_begin_);
+  dirty_begin_ = dirty_end_ = 0;
+}
+
+void MemoFile::drop_cache() {
+  flush_cache();
+  cache_.clear();
 }
 
 std::uint32_t MemoFile::write(std::uint32_t old_block, std::string_view text) {
@@ -101,6 +155,7 @@ bool MemoFile::fits_in_place(std::uint32_t block, std::size_t stored_length) {
   if (known_block_ == block) return known_end_ >= last_block_start;
   std::uint64_t start = block_offset(block);
   flush_pending();
+  flush_cache();  // the disk is read below
   std::string bytes;
   std::size_t have = 0;
   std::size_t chunk = kFirstReadChunk;
@@ -135,11 +190,27 @@ void MemoFile::write_text(std::uint32_t block, std::string_view text) {
     pending_.push_back(kTextEnd);
     logical_size_ = end;
     if (pending_.size() >= kPendingLimit) flush_pending();
+  } else if (pending_.empty() && cache_holds(start, end)) {
+    // Rewriting in place inside the cache: written back with its neighbours later.
+    char* to = cache_.data() + (start - cache_start_);
+    std::memcpy(to, text.data(), text.size());
+    to[text.size()] = kTextEnd;
+    std::size_t begin = static_cast<std::size_t>(start - cache_start_);
+    std::size_t finish = begin + text.size() + 1;
+    if (dirty_begin_ >= dirty_end_) {
+      dirty_begin_ = begin;
+      dirty_end_ = finish;
+    } else {
+      dirty_begin_ = std::min(dirty_begin_, begin);
+      dirty_end_ = std::max(dirty_end_, finish);
+    }
   } else {
     // A text runs on until its end byte and may reach the pending bytes: they go to disk first.
     flush_pending();
-    file_.write_at(text.data(), text.size(), start);
-    file_.write_at(&kTextEnd, 1, start + text.size());
+    drop_cache();
+    std::string stored(text);
+    stored.push_back(kTextEnd);
+    file_.write_at(stored.data(), stored.size(), start);
     logical_size_ = std::max(logical_size_, end);
   }
   const void* own_end = std::memchr(text.data(), kTextEnd, text.size());
@@ -155,6 +226,8 @@ void MemoFile::remember_end(std::uint32_t block, std::size_t end_offset) {
 
 void MemoFile::flush_pending() {
   if (pending_.empty()) return;
+  // The cache may end where the file ended on disk; the pending bytes lengthen the file.
+  drop_cache();
   file_.write_at(pending_.data(), pending_.size(), pending_start_);
   pending_start_ += pending_.size();
   pending_.clear();
@@ -162,6 +235,7 @@ void MemoFile::flush_pending() {
 
 void MemoFile::flush() {
   flush_pending();
+  flush_cache();
   if (next_free_dirty_) {
     char header[kNextFreeSize];
     dbf::put_u32(header, next_free_);

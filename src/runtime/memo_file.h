@@ -56,6 +56,13 @@ class MemoFile {
   void write_text(std::uint32_t block, std::string_view text);
   void flush_pending();
   void remember_end(std::uint32_t block, std::size_t end_offset);
+  // The cache of bytes already on disk.
+  bool cache_holds(std::uint64_t start, std::uint64_t end) const;
+  void load_cache(std::uint64_t start);
+  void flush_cache();
+  void drop_cache();
+  std::optional<std::string> read_from_cache(std::uint64_t start, std::uint32_t block);
+  std::optional<std::string> read_in_chunks(std::uint64_t start, std::uint32_t block);
 
   PositionalFile file_;
   std::uint32_t next_free_ = 1;
@@ -65,6 +72,12 @@ class MemoFile {
   std::string pending_;
   std::uint64_t pending_start_ = 0;
   std::uint64_t logical_size_ = 0;
+  // A window of the bytes on disk below pending_start_, read in one piece and written back in
+  // one piece: the texts of a table are read and rewritten in record order, one after another.
+  std::string cache_;
+  std::uint64_t cache_start_ = 0;
+  std::size_t dirty_begin_ = 0;  // the changed bytes of the cache, relative to cache_start_
+  std::size_t dirty_end_ = 0;
   // Where the end byte of the text last read or written lies, so that rewriting that text in
   // place need not search for it again.
   std::uint32_t known_block_ = 0;

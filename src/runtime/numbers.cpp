@@ -33,23 +33,41 @@ double rounded_units(double x, int decimals) {
   return product < 0 ? -whole : whole;
 }
 
-// Digits of `units` with a decimal point `decimals` places from the right, into buf (reversed
-// writing from the end). Returns the length.
-std::size_t format_units(char (&buf)[48], std::uint64_t units, bool negative, int decimals) {
-  char* end = buf + sizeof buf;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the digits of `units` with a decimal point `decimals` places from the right, and a
+// minus sign when negative, backwards so that the text ends just before `end`; returns its start.
+char* format_units_backward(char* end, std::uint64_t units, bool negative, int decimals) {
   char* p = end;
   for (int i = 0; i < decimals; ++i) {
     *--p = static_cast<char>('0' + units % 10);
     units /= 10;
   }
   if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units != 0);
+  while (units >= 100) {
+    std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
+    units /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (units >= 10) {
+    std::size_t pair = static_cast<std::size_t>(units) * 2;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  } else {
+    *--p = static_cast<char>('0' + units);
+  }
   if (negative) *--p = '-';
-  std::size_t length = static_cast<std::size_t>(end - p);
-  std::memmove(buf, p, length);
+  return p;
+}
+
+std::size_t format_units(char (&buf)[48], std::uint64_t units, bool negative, int decimals) {
+  char* start = format_units_backward(buf + sizeof buf, units, negative, decimals);
+  std::size_t length = static_cast<std::size_t>(buf + sizeof buf - start);
+  std::memmove(buf, start, length);
   return length;
 }
 
@@ -92,32 +110,47 @@ std::string fixed_image(double x, int width, int decimals) {
 bool write_fixed_image(char* dst, double x, int width, int decimals) {
   // "nan" or "inf" would fit a wide field, but no reader can take it for a number.
   if (!std::isfinite(x)) return false;
-  char buf[48];
-  std::size_t length = 0;
-  if (!compact_image(x, decimals, buf, length)) {
-    std::string text = printf_image(x, width, decimals);
-    if (static_cast<int>(text.size()) > width) return false;
-    std::memcpy(dst, text.data(), text.size());
-    return true;
+  if (decimals >= 0 && decimals <= 18) {
+    double units = rounded_units(x, decimals);
+    if (std::fabs(units) < kExactIntegerLimit) {
+      char buf[48];
+      char* end = buf + sizeof buf;
+      char* start = format_units_backward(end, static_cast<std::uint64_t>(std::fabs(units)),
+                                          units < 0, decimals);
+      auto length = static_cast<int>(end - start);
+      if (length > width) return false;
+      std::memset(dst, ' ', static_cast<std::size_t>(width - length));
+      std::memcpy(dst + (width - length), start, static_cast<std::size_t>(length));
+      return true;
+    }
   }
-  if (static_cast<int>(length) > width) return false;
-  std::size_t pad = static_cast<std::size_t>(width) - length;
-  std::memset(dst, ' ', pad);
-  std::memcpy(dst + pad, buf, length);
+  std::string text = printf_image(x, width, decimals);
+  if (static_cast<int>(text.size()) > width) return false;
+  std::memset(dst, ' ', static_cast<std::size_t>(width) - text.size());
+  std::memcpy(dst + (static_cast<std::size_t>(width) - text.size()), text.data(), text.size());
   return true;
 }
 
 bool write_integer_image(char* dst, std::int64_t value, int width) {
-  char buf[48];
+  char buf[24];
   bool negative = value < 0;
   std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  std::size_t length = format_units(buf, magnitude, negative, 0);
-  if (static_cast<int>(length) > width) return false;
-  std::size_t pad = static_cast<std::size_t>(width) - length;
-  std::memset(dst, ' ', pad);
-  std::memcpy(dst + pad, buf, length);
+  char* end = buf + sizeof buf;
+  char* start = format_units_backward(end, magnitude, negative, 0);
+  auto length = static_cast<int>(end - start);
+  if (length > width) return false;
+  std::memset(dst, ' ', static_cast<std::size_t>(width - length));
+  std::memcpy(dst + (width - length), start, static_cast<std::size_t>(length));
   return true;
+}
+
+bool image_fits(double x, int width, int decimals) {
+  if (!std::isfinite(x)) return false;
+  char buf[48];
+  std::size_t length = 0;
+  if (compact_image(x, decimals, buf, length)) return static_cast<int>(length) <= width;
+  return static_cast<int>(printf_image(x, 0, decimals).size()) <= width;
 }
 
 double read_number_image(std::string_view image) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "main/document_numbers.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
@@ -141,6 +143,24 @@ TEST_F(DocumentTableTest, SecondRunKeepsNothingOfTheFirst) {
   EXPECT_EQ((std::vector<std::string>{"second"}), stored_texts());
   EXPECT_EQ(std::string::npos, read_bytes("title.dbt").find("first run"));
   EXPECT_FALSE(std::filesystem::exists("title.dbx"));
+}
+
+TEST(DocumentNumbers, LastDocumentIsTheWholePartAndAlwaysReachable) {
+  const struct {
+    double count;
+    std::uint32_t last;
+  } kCases[] = {
+      {2.7, 2},
+      {1, 1},
+      {0.999, 0},
+      {0, 0},
+      {-3, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {4294967295.5, 4294967295u},
+      {1e15, 4294967295u},
+      {std::numeric_limits<double>::infinity(), 4294967295u},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.last, last_document_number(c.count)) << c.count;
 }
 
 }  // namespace

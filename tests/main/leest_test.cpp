@@ -75,5 +75,14 @@ TEST_F(LeestTest, TextGrowingPastItsBlockLeavesOtherRecordsAlone) {
             stored_texts());
 }
 
+TEST_F(LeestTest, UnreadableTextIsReportedAndNormalisedAsEmpty) {
+  // No end byte in the first 3906 blocks: the memo cannot be read back.
+  make_document_table({std::string(1999872, 'x'), "b"});
+  leest(2);
+  ASSERT_EQ(1u, errors_.seen.size());
+  EXPECT_EQ(301, errors_.seen[0].number);
+  EXPECT_EQ((std::vector<std::string>{"  ", " B "}), stored_texts());
+}
+
 }  // namespace
 }  // namespace lexomat
