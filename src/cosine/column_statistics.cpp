@@ -67,22 +67,25 @@ ColumnStatistics::ColumnStatistics(const std::vector<FieldSpec>& fields)
   }
   auto n = static_cast<std::size_t>(word_count_);
   sums_.assign(n, 0.0);
-  row_start_.resize(n);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    row_start_[i] = start;
-    start += n - i;
-  }
-  products_.assign(start, 0.0);
+  products_.assign(n * n, 0.0);
   nonzero_.reserve(n);
 }
 
-std::size_t ColumnStatistics::triangle_index(int i, int j) const {
+double ColumnStatistics::product_sum(int i, int j) const {
   if (i > j) std::swap(i, j);
-  return row_start_[static_cast<std::size_t>(i)] + static_cast<std::size_t>(j - i);
+  return products_[static_cast<std::size_t>(i) * static_cast<std::size_t>(word_count_) +
+                   static_cast<std::size_t>(j)];
 }
 
-double ColumnStatistics::product_sum(int i, int j) const { return products_[triangle_index(i, j)]; }
+const double* ColumnStatistics::row(int i) const {
+  return products_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(word_count_);
+}
+
+void ColumnStatistics::complete() {
+  auto n = static_cast<std::size_t>(word_count_);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < i; ++j) products_[i * n + j] = products_[j * n + i];
+}
 
 void ColumnStatistics::add_record(std::string_view record_image) {
   ++document_count_;
@@ -110,12 +113,13 @@ void ColumnStatistics::add_record(std::string_view record_image) {
   // A record shorter than the table's (which the table never hands out) reads as blanks beyond
   // its end, and blank cells read 0.
   // Only the nonzero cells contribute; adding the zero products would not change any sum.
+  // The nonzero cells come in word order, so every product lands in the upper triangle.
   for (std::size_t a = 0; a < nonzero_.size(); ++a) {
-    const Cell& row = nonzero_[a];
-    double* triangle_row = products_.data() + row_start_[static_cast<std::size_t>(row.word)] -
-                           static_cast<std::size_t>(row.word);
+    const Cell& cell = nonzero_[a];
+    double* upper_row = products_.data() + static_cast<std::size_t>(cell.word) *
+                                               static_cast<std::size_t>(word_count_);
     for (std::size_t b = a; b < nonzero_.size(); ++b) {
-      triangle_row[nonzero_[b].word] += row.value * nonzero_[b].value;
+      upper_row[nonzero_[b].word] += cell.value * nonzero_[b].value;
     }
   }
 }

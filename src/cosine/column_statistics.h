@@ -31,6 +31,9 @@ class ColumnStatistics {
   double sum_of_squares(int word) const { return product_sum(word, word); }
   // C(i,j): the sum over the documents of the two words' counts multiplied; C(i,j) = C(j,i).
   double product_sum(int i, int j) const;
+  // Once every record is added: fills in the lower half of C, so that row(i) is C(i, 0..n-1).
+  void complete();
+  const double* row(int i) const;
 
  private:
   struct Column {
@@ -43,8 +46,6 @@ class ColumnStatistics {
   };
   // Reads the word's cell; a nonzero value joins the record's nonzero cells.
   void add_cell(int word, std::string_view record_image);
-  // Position of (i, j), i <= j, in the packed upper triangle.
-  std::size_t triangle_index(int i, int j) const;
 
   int word_count_ = 0;
   std::uint32_t document_count_ = 0;
@@ -52,8 +53,7 @@ class ColumnStatistics {
   std::string zero_record_;        // a record holding the image of a stored 0 in every cell
   std::vector<int> word_at_byte_;  // the word whose cell holds each byte of a record
   std::vector<double> sums_;
-  std::vector<double> products_;  // upper triangle, row by row
-  std::vector<std::size_t> row_start_;
+  std::vector<double> products_;  // C, n x n row by row; the upper triangle until complete()
   std::vector<Cell> nonzero_;  // the current record's nonzero cells, reused
 };
 

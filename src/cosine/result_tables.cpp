@@ -83,6 +83,7 @@ Matrix2 build_matrix2() {
     check_interrupt();
     statistics.add_record(matrix2.record_image());
   });
+  statistics.complete();
 
   // The sum-of-squares record. Q is stored word by word, so overflow errors come in field order.
   matrix2.append_blank();

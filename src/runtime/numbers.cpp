@@ -38,28 +38,44 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Writes `value` in decimal backwards so that it ends just before `end`, with at least
+// `min_digits` digits (leading zeros); returns the start.
+char* digits_backward(char* end, std::uint64_t value, int min_digits) {
+  char* p = end;
+  while (value >= 100) {
+    std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (value >= 10) {
+    std::size_t pair = static_cast<std::size_t>(value) * 2;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
+  while (end - p < min_digits) *--p = '0';
+  return p;
+}
+
+std::uint64_t integer_power_of_ten(int exponent) {
+  std::uint64_t power = 1;
+  for (int i = 0; i < exponent; ++i) power *= 10;
+  return power;
+}
+
 // Writes the digits of `units` with a decimal point `decimals` places from the right, and a
 // minus sign when negative, backwards so that the text ends just before `end`; returns its start.
 char* format_units_backward(char* end, std::uint64_t units, bool negative, int decimals) {
   char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
+  if (decimals > 0) {
+    std::uint64_t scale = integer_power_of_ten(decimals);
+    p = digits_backward(p, units % scale, decimals);
+    *--p = '.';
+    units /= scale;
   }
-  if (decimals > 0) *--p = '.';
-  while (units >= 100) {
-    std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
-    units /= 100;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
-  }
-  if (units >= 10) {
-    std::size_t pair = static_cast<std::size_t>(units) * 2;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
-  } else {
-    *--p = static_cast<char>('0' + units);
-  }
+  p = digits_backward(p, units, 1);
   if (negative) *--p = '-';
   return p;
 }
@@ -147,9 +163,16 @@ bool write_integer_image(char* dst, std::int64_t value, int width) {
 
 bool image_fits(double x, int width, int decimals) {
   if (!std::isfinite(x)) return false;
-  char buf[48];
-  std::size_t length = 0;
-  if (compact_image(x, decimals, buf, length)) return static_cast<int>(length) <= width;
+  if (decimals >= 0 && decimals <= 18) {
+    double units = rounded_units(x, decimals);
+    if (std::fabs(units) < kExactIntegerLimit) {
+      // The image is a sign, the whole part (at least one digit), and a point with the decimals.
+      int room = width - (units < 0 ? 1 : 0) - (decimals > 0 ? decimals + 1 : 0);
+      if (room < 1) return false;
+      double whole = std::floor(std::fabs(units) / power_of_ten(decimals));
+      return room >= 16 || whole < power_of_ten(room);
+    }
+  }
   return static_cast<int>(printf_image(x, 0, decimals).size()) <= width;
 }
 

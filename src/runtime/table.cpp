@@ -646,6 +646,17 @@ std::string_view Table::record_image() const {
   return {std::as_const(*impl_).record_data(), impl_->record_length};
 }
 
+void Table::put_record_image(std::string_view image) {
+  if (image.size() != impl_->record_length) {
+    throw std::invalid_argument("record image of " + std::to_string(image.size()) + " bytes for " +
+                                impl_->file_name);
+  }
+  if (impl_->at_eof) return;
+  std::memcpy(impl_->writable_record(), image.data(), image.size());
+  impl_->mark_dirty();
+  if (impl_->index) impl_->index_stale = true;
+}
+
 void Table::mark_deleted() {
   if (impl_->at_eof) return;
   impl_->writable_record()[0] = dbf::kMarkDeleted;

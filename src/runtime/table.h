@@ -81,6 +81,9 @@ class Table {
   // The current record's whole image (deleted mark first); valid until the pointer moves or the
   // record changes.
   std::string_view record_image() const;
+  // Replaces the current record's whole image (record_length() bytes, deleted mark first). The
+  // fast path for records filled in one piece.
+  void put_record_image(std::string_view image);
   void mark_deleted();
   bool is_deleted() const;
 

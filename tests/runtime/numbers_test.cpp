@@ -138,6 +138,26 @@ TEST(NumberTextTest, HasNoLeadingBlanksAndExactDecimals) {
   EXPECT_EQ(number_text(1e20, 0), "100000000000000000000");
 }
 
+// image_fits answers without formatting; it must agree with the image itself everywhere,
+// especially at the powers of ten where a field runs out of room.
+TEST(ImageFitsTest, AgreesWithTheImageAtEveryBoundary) {
+  const int shapes[][2] = {{5, 0}, {6, 0}, {10, 6}, {3, 1}, {1, 0}, {20, 18}};
+  for (const auto& shape : shapes) {
+    int width = shape[0], decimals = shape[1];
+    for (int exponent = -8; exponent <= 12; ++exponent) {
+      double power = std::pow(10.0, exponent);
+      for (double x : {power, power - 0.5, power - 1e-7, -power, -power + 0.5, power * 0.9999995}) {
+        char buffer[64];
+        bool written = write_fixed_image(buffer, x, width, decimals);
+        EXPECT_EQ(image_fits(x, width, decimals), written)
+            << x << " in N" << width << "." << decimals;
+        EXPECT_EQ(written, static_cast<int>(fixed_image(x, width, decimals).size()) <= width);
+      }
+    }
+  }
+  EXPECT_FALSE(image_fits(std::nan(""), 10, 6));
+}
+
 TEST(DivideOrZeroTest, ZeroDivisorGivesZero) {
   EXPECT_EQ(divide_or_zero(5, 0), 0.0);
   EXPECT_EQ(divide_or_zero(0, 0), 0.0);
