@@ -71,20 +71,20 @@ ResultTables build_result_tables() {
 }
 
 Matrix2 build_matrix2() {
-  {
-    Table matrix = Table::open(kMatrixTable);
-    matrix.copy_to(kMatrix2Table);
-    matrix.close();
-  }
-  Table matrix2 = Table::open(kMatrix2Table);
-  Matrix2 result{table_fields(matrix2), ColumnStatistics(table_fields(matrix2)), {}, 0.0};
+  // matrix2's records are the matrix's records byte for byte, so the sums are taken while the
+  // matrix is still open, in one pass over it.
+  Table matrix = Table::open(kMatrixTable);
+  matrix.copy_to(kMatrix2Table);
+  Matrix2 result{table_fields(matrix), ColumnStatistics(table_fields(matrix)), {}, 0.0};
   ColumnStatistics& statistics = result.statistics;
-  matrix2.for_each_record([&] {
+  matrix.for_each_record([&] {
     check_interrupt();
-    statistics.add_record(matrix2.record_image());
+    statistics.add_record(matrix.record_image());
   });
   statistics.complete();
+  matrix.close();
 
+  Table matrix2 = Table::open(kMatrix2Table);
   // The sum-of-squares record. Q is stored word by word, so overflow errors come in field order.
   matrix2.append_blank();
   for (int w = 0; w < statistics.word_count(); ++w) {

@@ -1,5 +1,7 @@
 #include "runtime/positional_file.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +101,33 @@ std::size_t PositionalFile::read_at(char* dst, std::size_t length, std::uint64_t
     }
   }
   return done;
+}
+
+void PositionalFile::copy_from(PositionalFile& source, std::uint64_t source_offset,
+                               std::uint64_t length, std::uint64_t offset) {
+  std::uint64_t done = 0;
+  while (done < length) {
+    auto from = static_cast<off_t>(source_offset + done);
+    auto to = static_cast<off_t>(offset + done);
+    ssize_t n = ::copy_file_range(source.fd_, &from, fd_, &to, length - done, 0);
+    if (n > 0) {
+      done += static_cast<std::uint64_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+        errno != EBADF) {
+      fail("write", errno);
+      continue;
+    }
+    // No copy in the kernel here (or the source ended early): go through a buffer.
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 4 << 20)),
+                       '\0');
+    std::size_t got = source.read_at(buffer.data(), buffer.size(), source_offset + done);
+    if (got == 0) fail("read", EIO);
+    write_at(buffer.data(), got, offset + done);
+    done += got;
+  }
 }
 
 void PositionalFile::write_at(const char* src, std::size_t length, std::uint64_t offset) {

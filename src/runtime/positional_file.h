@@ -36,6 +36,10 @@ class PositionalFile {
   std::size_t read_at(char* dst, std::size_t length, std::uint64_t offset);
   void write_at(const char* src, std::size_t length, std::uint64_t offset);
   void truncate(std::uint64_t length);
+  // Copies `length` bytes of `source` from `source_offset` to `offset` of this file, inside the
+  // kernel where it can (no pass through our memory); the source must hold them all.
+  void copy_from(PositionalFile& source, std::uint64_t source_offset, std::uint64_t length,
+                 std::uint64_t offset);
   // Closes the file, reporting a failure.
   void close();
 

@@ -794,6 +794,19 @@ void Table::copy_to(std::string_view name) {
   for (int i = 0; i < field_count(); ++i) {
     if (impl_->fields[i].type == 'M') memo_fields.push_back(i);
   }
+  if (memo_fields.empty() && !impl_->index) {
+    // Records in record order and nothing to translate: the bytes are copied as they stand.
+    impl_->flush_window();
+    std::uint64_t length = static_cast<std::uint64_t>(impl_->record_count) * impl_->record_length;
+    copy.impl_->file.copy_from(impl_->file, impl_->header_length, length,
+                               copy.impl_->header_length);
+    copy.impl_->record_count = impl_->record_count;
+    copy.impl_->changed = true;
+    copy.close();
+    go_bottom();
+    skip();
+    return;
+  }
   std::string image;
   for (go_top(); !eof(); skip()) {
     if (memo_fields.empty()) {
