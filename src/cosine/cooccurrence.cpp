@@ -1,5 +1,6 @@
 #include "cosine/cooccurrence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,51 +11,69 @@ namespace lexomat {
 
 namespace {
 
-// Where each field's image starts in a record (after the deleted mark).
-std::vector<std::size_t> field_offsets(const Table& table) {
-  std::vector<std::size_t> offsets;
-  std::size_t offset = 1;
-  for (int k = 0; k < table.field_count(); ++k) {
-    offsets.push_back(offset);
-    offset += static_cast<std::size_t>(table.field(k).width);
+// Writes a table's records in one piece: where each field's image starts in a record (after
+// the deleted mark), and how its numbers are written.
+class RowWriter {
+ public:
+  explicit RowWriter(const Table& table) : record_length_(table.record_length()) {
+    std::size_t offset = 1;
+    for (int k = 0; k < table.field_count(); ++k) {
+      const FieldSpec& field = table.field(k);
+      cells_.push_back({offset, FixedImageWriter(field.width, field.decimals)});
+      offset += static_cast<std::size_t>(field.width);
+    }
   }
-  return offsets;
-}
 
-// A blank record image with `values` stored in every field but `skipped` (-1: none); false when
-// a value does not fit its field, so that the row is written cell by cell and the error box comes
-// at that cell.
-bool row_image(const Table& table, const std::vector<std::size_t>& offsets, const double* values,
-               int skipped, std::string& image) {
-  image.assign(table.record_length(), ' ');
-  for (int k = 0; k < table.field_count(); ++k) {
-    if (k == skipped) continue;
-    const FieldSpec& field = table.field(k);
-    if (!write_fixed_image(image.data() + offsets[static_cast<std::size_t>(k)],
-                           values[k], field.width, field.decimals))
-      return false;
+  // A blank record image with `values` stored in every field but `skipped` (-1: none); false
+  // when a value does not fit its field, so that the row is written cell by cell and the error
+  // box comes at that cell.
+  bool build(const double* values, int skipped, std::string& image) const {
+    image.assign(record_length_, ' ');
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+      if (static_cast<int>(k) == skipped) continue;
+      if (!cells_[k].writer.write(image.data() + cells_[k].offset, values[k])) return false;
+    }
+    return true;
   }
-  return true;
+
+ private:
+  struct Cell {
+    std::size_t offset;
+    FixedImageWriter writer;
+  };
+  std::size_t record_length_;
+  std::vector<Cell> cells_;
+};
+
+bool is_blank(const BlankCells& blank_cells, std::size_t cell) {
+  return !blank_cells.empty() && std::binary_search(blank_cells.begin(), blank_cells.end(), cell);
 }
 
 }  // namespace
 
-void fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics) {
+BlankCells fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics) {
   int n = statistics.word_count();
-  const std::vector<std::size_t> offsets = field_offsets(coocc);
+  const RowWriter row_writer(coocc);
   std::string image;
+  BlankCells blank_cells;
   for (int i = 0; i < n; ++i) {
     check_interrupt();
     coocc.go_to(static_cast<std::uint32_t>(i) + 1);
     const double* products = statistics.row(i);
-    if (row_image(coocc, offsets, products, i, image)) {
+    if (row_writer.build(products, i, image)) {
       coocc.put_record_image(image);
       continue;
     }
     for (int j = 0; j < n; ++j) {
-      if (j != i) coocc.put_number(j, products[j]);
+      if (j == i) continue;
+      const FieldSpec& field = coocc.field(j);
+      if (!image_fits(products[j], field.width, field.decimals))
+        blank_cells.push_back(static_cast<std::size_t>(i) * static_cast<std::size_t>(n) +
+                              static_cast<std::size_t>(j));
+      coocc.put_number(j, products[j]);
     }
   }
+  return blank_cells;
 }
 
 double cell_cosine(double cooccurrence, double squares_i, double squares_j) {
@@ -63,10 +82,10 @@ double cell_cosine(double cooccurrence, double squares_i, double squares_j) {
 }
 
 CosineMeans fill_cosines(Table& cosine_table, const std::vector<FieldSpec>& coocc_fields,
-                         const ColumnStatistics& statistics,
+                         const ColumnStatistics& statistics, const BlankCells& blank_cells,
                          const std::vector<double>& stored_squares) {
   int n = statistics.word_count();
-  const std::vector<std::size_t> offsets = field_offsets(cosine_table);
+  const RowWriter row_writer(cosine_table);
   std::vector<double> cosines(static_cast<std::size_t>(n));
   std::string image;
   double vmean = 0.0;
@@ -80,9 +99,8 @@ CosineMeans fill_cosines(Table& cosine_table, const std::vector<FieldSpec>& cooc
     for (int j = 0; j < n; ++j) {
       // The diagonal of the co-occurrence table is never written: it reads 0.
       double h2a = 0.0;
-      if (i != j) {
-        const FieldSpec& field = coocc_fields[static_cast<std::size_t>(j)];
-        h2a = stored_number(products[j], field.width, field.decimals);
+      if (i != j && !is_blank(blank_cells, static_cast<std::size_t>(i) * n + j)) {
+        h2a = round_half_away(products[j], coocc_fields[static_cast<std::size_t>(j)].decimals);
       }
       double vm2 = stored_squares[static_cast<std::size_t>(j)];
       double h3 = cell_cosine(h2a, vm1, vm2);
@@ -94,7 +112,7 @@ CosineMeans fill_cosines(Table& cosine_table, const std::vector<FieldSpec>& cooc
       if (i == j) h3 = 0.0;
       cosines[static_cast<std::size_t>(j)] = h3;
     }
-    if (row_image(cosine_table, offsets, cosines.data(), -1, image)) {
+    if (row_writer.build(cosines.data(), -1, image)) {
       cosine_table.put_record_image(image);
       continue;
     }

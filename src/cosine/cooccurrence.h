@@ -9,10 +9,14 @@
 
 namespace lexomat {
 
+// The cells (i * n + j, ascending) whose co-occurrence did not fit its field: they stay blank and
+// read 0.
+using BlankCells = std::vector<std::size_t>;
+
 // Writes C(i,j) into record i, field j of `coocc` for every i != j, row by row; the diagonal stays
 // blank. A co-occurrence too wide for its field raises the error box at that cell (and again at
-// its mirror cell).
-void fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
+// its mirror cell). Returns the cells left blank that way.
+BlankCells fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
 
 struct CosineMeans {
   double vmean = 0.0;       // over all pairs of different words
@@ -25,10 +29,10 @@ struct CosineMeans {
 double cell_cosine(double cooccurrence, double squares_i, double squares_j);
 
 // Writes the cosine of every cell (the diagonal 0) into `cosine_table`, row by row, from the
-// co-occurrences as `coocc_fields` store them and the sums of squares as the sum-of-squares record
-// stores them (`stored_squares`), and returns the two means.
+// co-occurrences as `coocc_fields` store them (`blank_cells` read 0) and the sums of squares as the
+// sum-of-squares record stores them (`stored_squares`), and returns the two means.
 CosineMeans fill_cosines(Table& cosine_table, const std::vector<FieldSpec>& coocc_fields,
-                         const ColumnStatistics& statistics,
+                         const ColumnStatistics& statistics, const BlankCells& blank_cells,
                          const std::vector<double>& stored_squares);
 
 }  // namespace lexomat

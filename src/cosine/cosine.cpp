@@ -20,12 +20,13 @@ void cosine() {
   Matrix2 matrix2 = build_matrix2();
   double vmorvo = matrix2.vmorvo;
   // step 3: the co-occurrences
-  fill_cooccurrences(tables.coocc, matrix2.statistics);
+  BlankCells blank_cells = fill_cooccurrences(tables.coocc, matrix2.statistics);
   std::vector<FieldSpec> coocc_fields = table_fields(tables.coocc);
   tables.coocc.close();
   // step 4: the cosines and the two means
   CosineMeans means =
-      fill_cosines(tables.cosine, coocc_fields, matrix2.statistics, matrix2.stored_squares);
+      fill_cosines(tables.cosine, coocc_fields, matrix2.statistics, blank_cells,
+                   matrix2.stored_squares);
   tables.cosine.close();
   // step 5: the scratch tables (only table files: a user's temp*.txt stays)
   erase_files("temp*.dbf");

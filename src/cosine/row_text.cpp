@@ -1,5 +1,8 @@
 #include "cosine/row_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/numbers.h"
 
 namespace lexomat {
@@ -14,18 +17,28 @@ std::string_view cell_text(std::string_view image, std::string_view zero_text) {
 }
 
 RowText::RowText(const Table& table) {
+  std::size_t offset = 1;  // after the deleted mark
   for (int k = 0; k < table.field_count(); ++k) {
     const FieldSpec& field = table.field(k);
-    zero_texts_.push_back(number_text(0.0, field.decimals));
+    auto width = static_cast<std::size_t>(field.width);
+    cells_.push_back({offset, width, number_text(0.0, field.decimals)});
+    offset += width;
+    longest_row_ += std::max(width, cells_.back().zero_text.size()) + 1;
   }
 }
 
 const std::string& RowText::build(const Table& table) {
-  row_.clear();
-  for (int k = 0; k < static_cast<int>(zero_texts_.size()); ++k) {
-    row_.append(cell_text(table.field_image(k), zero_texts_[static_cast<std::size_t>(k)]));
-    row_.push_back(' ');
+  // One pass over the record image into a buffer long enough for any row.
+  const std::string_view record = table.record_image();
+  row_.resize(longest_row_);
+  char* out = row_.data();
+  for (const Cell& cell : cells_) {
+    std::string_view text = cell_text(record.substr(cell.offset, cell.width), cell.zero_text);
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    *out++ = ' ';
   }
+  row_.resize(static_cast<std::size_t>(out - row_.data()));
   return row_;
 }
 

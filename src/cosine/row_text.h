@@ -22,7 +22,13 @@ class RowText {
   const std::string& build(const Table& table);
 
  private:
-  std::vector<std::string> zero_texts_;
+  struct Cell {
+    std::size_t offset;     // in the record image
+    std::size_t width;
+    std::string zero_text;  // for a blank cell
+  };
+  std::vector<Cell> cells_;
+  std::size_t longest_row_ = 0;
   std::string row_;
 };
 

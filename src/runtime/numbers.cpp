@@ -38,9 +38,8 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes `value` in decimal backwards so that it ends just before `end`, with at least
-// `min_digits` digits (leading zeros); returns the start.
-char* digits_backward(char* end, std::uint64_t value, int min_digits) {
+// Writes `value` in decimal backwards so that it ends just before `end`; returns the start.
+char* digits_backward(char* end, std::uint64_t value) {
   char* p = end;
   while (value >= 100) {
     std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
@@ -55,27 +54,27 @@ char* digits_backward(char* end, std::uint64_t value, int min_digits) {
   } else {
     *--p = static_cast<char>('0' + value);
   }
-  while (end - p < min_digits) *--p = '0';
   return p;
-}
-
-std::uint64_t integer_power_of_ten(int exponent) {
-  std::uint64_t power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
 }
 
 // Writes the digits of `units` with a decimal point `decimals` places from the right, and a
 // minus sign when negative, backwards so that the text ends just before `end`; returns its start.
+// The decimals are the low digits of `units`, taken two at a time (a division by a constant).
 char* format_units_backward(char* end, std::uint64_t units, bool negative, int decimals) {
   char* p = end;
-  if (decimals > 0) {
-    std::uint64_t scale = integer_power_of_ten(decimals);
-    p = digits_backward(p, units % scale, decimals);
-    *--p = '.';
-    units /= scale;
+  int remaining = decimals;
+  for (; remaining >= 2; remaining -= 2) {
+    std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
+    units /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
   }
-  p = digits_backward(p, units, 1);
+  if (remaining == 1) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  p = digits_backward(p, units);
   if (negative) *--p = '-';
   return p;
 }
@@ -123,28 +122,43 @@ std::string fixed_image(double x, int width, int decimals) {
   return text;
 }
 
-bool write_fixed_image(char* dst, double x, int width, int decimals) {
+FixedImageWriter::FixedImageWriter(int width, int decimals) : width_(width), decimals_(decimals) {
+  if (decimals < 0 || decimals > 18) return;  // only the general path can write these
+  fast_ = true;
+  // The room for the whole part: the width less the point and the decimals.
+  int room = width - (decimals > 0 ? decimals + 1 : 0);
+  auto units_limit = [&](int digits) {
+    return digits < 1 ? 0.0 : power_of_ten(std::min(digits + decimals, 30));
+  };
+  positive_limit_ = units_limit(room);
+  negative_limit_ = units_limit(room - 1);  // a minus sign takes a place
+}
+
+bool FixedImageWriter::write(char* dst, double x) const {
   // "nan" or "inf" would fit a wide field, but no reader can take it for a number.
   if (!std::isfinite(x)) return false;
-  if (decimals >= 0 && decimals <= 18) {
-    double units = rounded_units(x, decimals);
-    if (std::fabs(units) < kExactIntegerLimit) {
-      char buf[48];
-      char* end = buf + sizeof buf;
-      char* start = format_units_backward(end, static_cast<std::uint64_t>(std::fabs(units)),
-                                          units < 0, decimals);
-      auto length = static_cast<int>(end - start);
-      if (length > width) return false;
-      std::memset(dst, ' ', static_cast<std::size_t>(width - length));
-      std::memcpy(dst + (width - length), start, static_cast<std::size_t>(length));
+  if (fast_) {
+    double units = rounded_units(x, decimals_);
+    double magnitude = std::fabs(units);
+    if (magnitude < kExactIntegerLimit) {
+      if (magnitude >= (units < 0 ? negative_limit_ : positive_limit_)) return false;
+      // Right-aligned: the digits are written from the end of the field towards its start.
+      char* end = dst + width_;
+      char* start = format_units_backward(end, static_cast<std::uint64_t>(magnitude), units < 0,
+                                          decimals_);
+      for (char* p = dst; p < start; ++p) *p = ' ';
       return true;
     }
   }
-  std::string text = printf_image(x, width, decimals);
-  if (static_cast<int>(text.size()) > width) return false;
-  std::memset(dst, ' ', static_cast<std::size_t>(width) - text.size());
-  std::memcpy(dst + (static_cast<std::size_t>(width) - text.size()), text.data(), text.size());
+  std::string text = printf_image(x, width_, decimals_);
+  if (static_cast<int>(text.size()) > width_) return false;
+  std::memset(dst, ' ', static_cast<std::size_t>(width_) - text.size());
+  std::memcpy(dst + (static_cast<std::size_t>(width_) - text.size()), text.data(), text.size());
   return true;
+}
+
+bool write_fixed_image(char* dst, double x, int width, int decimals) {
+  return FixedImageWriter(width, decimals).write(dst, x);
 }
 
 bool write_integer_image(char* dst, std::int64_t value, int width) {

@@ -22,6 +22,21 @@ std::string fixed_image(double x, int width, int decimals);
 // (dst untouched) when the image would be longer than width. The hot path of every numeric field.
 bool write_fixed_image(char* dst, double x, int width, int decimals);
 
+// write_fixed_image for one shape of field, with its limits worked out once: the writer of whole
+// rows of numeric cells.
+class FixedImageWriter {
+ public:
+  FixedImageWriter(int width, int decimals);
+  bool write(char* dst, double x) const;
+
+ private:
+  int width_;
+  int decimals_;
+  bool fast_ = false;
+  double positive_limit_ = 0.0;  // the rounded units of a value that fits stay below these
+  double negative_limit_ = 0.0;
+};
+
 // Writes a whole number right-aligned in dst[0..width); false (dst untouched) when it does not fit.
 bool write_integer_image(char* dst, std::int64_t value, int width);
 
