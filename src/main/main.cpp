@@ -1,5 +1,7 @@
 // Start-up: the console for this process, the error box as the runtime's error handler, and the
 // exit status of the run.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +22,10 @@ constexpr int kExitInterrupted = 130;
 int main() {
   // Past a file-size limit a write must fail and be reported, not kill the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The stages allocate and free record windows and texts of megabytes one after another; kept
+  // on the heap, their pages are reused instead of being mapped and zeroed afresh every time.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
 
   std::unique_ptr<lexomat::Screen> screen = lexomat::make_process_screen();
   lexomat::Console console(*screen);
