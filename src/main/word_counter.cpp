@@ -1,5 +1,6 @@
 #include "main/word_counter.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -15,6 +16,9 @@ constexpr std::uint32_t kEndsSearchString = 0x80000000u;
 constexpr std::uint32_t kRowMask = ~kEndsSearchString;
 
 std::uint8_t code_of(char c) { return static_cast<std::uint8_t>(c); }
+
+// Texts shorter than this are stepped through in one piece.
+constexpr std::size_t kShortestSplitText = 64;
 
 }  // namespace
 
@@ -52,6 +56,9 @@ WordCounter::WordCounter(const std::vector<std::string>& search_strings) {
   terminal_state_.assign(search_strings.size(), kNoState);
   for (std::size_t k = 0; k < search_strings.size(); ++k) insert(k, search_strings[k]);
   complete_transitions();
+  splittable_ = std::none_of(search_strings.begin(), search_strings.end(), [](const std::string& s) {
+    return s.size() > 2 && s.find(kBlank, 1) < s.size() - 1;
+  });
 }
 
 WordCounter::State WordCounter::add_state() {
@@ -127,16 +134,38 @@ void WordCounter::complete_transitions() {
   }
 }
 
+void WordCounter::step(State& row, char c) {
+  State target = transitions_[row + byte_class_[code_of(c)]];
+  row = target & kRowMask;
+  if ((target & kEndsSearchString) != 0) {
+    State state = static_cast<State>(row / class_count_);
+    for (State end = output_[state]; end != kNoState; end = next_output_[end]) ++hits_[end];
+  }
+}
+
 void WordCounter::count(std::string_view text, std::vector<std::size_t>& counts) {
-  const State* transitions = transitions_.data();
-  State row = kRoot;
-  for (char c : text) {
-    State target = transitions[row + byte_class_[code_of(c)]];
-    row = target & kRowMask;
-    if ((target & kEndsSearchString) != 0) {
-      State state = static_cast<State>(row / class_count_);
-      for (State end = output_[state]; end != kNoState; end = next_output_[end]) ++hits_[end];
+  // Each byte's step waits for the one before it; two halves of the text stepped side by side
+  // keep the processor twice as busy. The second half starts afresh at a blank, which loses no
+  // occurrence as long as no search string holds a blank inside it: an occurrence across the cut
+  // would have to.
+  std::size_t cut = std::string_view::npos;
+  if (splittable_ && text.size() >= kShortestSplitText) cut = text.find(kBlank, text.size() / 2);
+  if (cut == std::string_view::npos) {
+    State row = kRoot;
+    for (char c : text) step(row, c);
+  } else {
+    // The first half runs through the blank at the cut, the second starts on it.
+    std::string_view first = text.substr(0, cut + 1);
+    std::string_view second = text.substr(cut);
+    State first_row = kRoot;
+    State second_row = kRoot;
+    std::size_t both = std::min(first.size(), second.size());
+    for (std::size_t i = 0; i < both; ++i) {
+      step(first_row, first[i]);
+      step(second_row, second[i]);
     }
+    for (std::size_t i = both; i < first.size(); ++i) step(first_row, first[i]);
+    for (std::size_t i = both; i < second.size(); ++i) step(second_row, second[i]);
   }
   counts.assign(terminal_state_.size(), 0);
   for (std::size_t k = 0; k < terminal_state_.size(); ++k) {

@@ -37,6 +37,8 @@ class WordCounter {
     return transitions_[static_cast<std::size_t>(state) * class_count_ + byte_class];
   }
   void insert(std::size_t index, std::string_view search_string);
+  // One byte through the automaton from `row`, counting the search strings that end there.
+  void step(State& row, char c);
   void complete_transitions();
 
   std::uint16_t byte_class_[256] = {};
@@ -49,6 +51,8 @@ class WordCounter {
   std::vector<State> next_output_;
   // The state at which search string k ends; kNoState for an empty one.
   std::vector<State> terminal_state_;
+  // No search string holds a blank except at its ends, so a text may be cut at a blank.
+  bool splittable_ = false;
   std::vector<std::size_t> hits_;  // per end state, scratch of count(); zero between calls
 };
 

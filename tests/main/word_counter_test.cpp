@@ -83,21 +83,24 @@ TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
   const std::string alphabet = "  AB\t\xE9";
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  auto random_string = [&](int max_length) {
+  auto random_string = [&](int max_length, bool blanks) {
     std::string s;
     for (int i = std::uniform_int_distribution<int>(0, max_length)(random); i > 0; --i) {
-      s.push_back(alphabet[pick(random)]);
+      char c = alphabet[pick(random)];
+      s.push_back(!blanks && c == ' ' ? 'A' : c);
     }
     return s;
   };
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
     // Short words over a tiny alphabet: many share prefixes and suffixes, overlap, repeat, or
-    // hold inner and leading blanks.
+    // hold inner and leading blanks. Every other round has words without blanks and longer
+    // texts, which the counter may cut in two at a blank.
+    bool word_blanks = round % 2 == 0;
     std::vector<std::string> searches;
     for (int k = std::uniform_int_distribution<int>(1, 12)(random); k > 0; --k) {
-      searches.push_back(search_string(random_string(4)));
+      searches.push_back(search_string(random_string(4, word_blanks)));
     }
-    std::string text = " " + random_string(60) + " ";
+    std::string text = " " + random_string(word_blanks ? 60 : 300, true) + " ";
     WordCounter counter(searches);
     std::vector<std::size_t> counts;
     counter.count(text, counts);
