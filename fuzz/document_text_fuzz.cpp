@@ -28,9 +28,9 @@ std::string literal_normalise(std::string_view document) {
   std::string text = upper_cased(std::string(document));
   text.erase(text.find_last_not_of(' ') + 1);
   text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                                  : text.find_first_not_of(' '));
+                                                                 : text.find_first_not_of(' '));
   text = " " + text + " ";
-  const std::vector<std::string> rules = {"-", ",", ";", ":", ".", "'", "\"", ")",
+  const std::vector<std::string> rules = {"-", ",",  ";", ":", ".", "'",  "\"", ")",
                                           "(", "S ", "!", "?", "/", "\\", "\t"};
   for (const std::string& rule : rules) {
     for (std::size_t at = text.find(rule); at != std::string::npos; at = text.find(rule))

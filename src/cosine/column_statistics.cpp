@@ -116,8 +116,8 @@ void ColumnStatistics::add_record(std::string_view record_image) {
   // The nonzero cells come in word order, so every product lands in the upper triangle.
   for (std::size_t a = 0; a < nonzero_.size(); ++a) {
     const Cell& cell = nonzero_[a];
-    double* upper_row = products_.data() + static_cast<std::size_t>(cell.word) *
-                                               static_cast<std::size_t>(word_count_);
+    double* upper_row = products_.data() +
+                        static_cast<std::size_t>(cell.word) * static_cast<std::size_t>(word_count_);
     for (std::size_t b = a; b < nonzero_.size(); ++b) {
       upper_row[nonzero_[b].word] += cell.value * nonzero_[b].value;
     }

@@ -54,7 +54,7 @@ class ColumnStatistics {
   std::vector<int> word_at_byte_;  // the word whose cell holds each byte of a record
   std::vector<double> sums_;
   std::vector<double> products_;  // C, n x n row by row; the upper triangle until complete()
-  std::vector<Cell> nonzero_;  // the current record's nonzero cells, reused
+  std::vector<Cell> nonzero_;     // the current record's nonzero cells, reused
 };
 
 // The Morvo-Tamberlinck threshold: the two largest column ratios S_w / sqrt(Q_w) (a word with

@@ -24,9 +24,8 @@ void cosine() {
   std::vector<FieldSpec> coocc_fields = table_fields(tables.coocc);
   tables.coocc.close();
   // step 4: the cosines and the two means
-  CosineMeans means =
-      fill_cosines(tables.cosine, coocc_fields, matrix2.statistics, blank_cells,
-                   matrix2.stored_squares);
+  CosineMeans means = fill_cosines(tables.cosine, coocc_fields, matrix2.statistics, blank_cells,
+                                   matrix2.stored_squares);
   tables.cosine.close();
   // step 5: the scratch tables (only table files: a user's temp*.txt stays)
   erase_files("temp*.dbf");

@@ -23,7 +23,7 @@ class RowText {
 
  private:
   struct Cell {
-    std::size_t offset;     // in the record image
+    std::size_t offset;  // in the record image
     std::size_t width;
     std::string zero_text;  // for a blank cell
   };

@@ -6,7 +6,8 @@
 
 namespace lexomat::dialogue {
 
-inline constexpr std::string_view kAuthorLine = "lexomat - co-word analysis of plain-text documents";
+inline constexpr std::string_view kAuthorLine =
+    "lexomat - co-word analysis of plain-text documents";
 
 // Rows 2 to 20 of the start-up screen; the author line stands on row 1 and the key wait on row 21.
 inline constexpr std::array<std::string_view, 19> kStartupText = {

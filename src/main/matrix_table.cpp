@@ -83,17 +83,17 @@ class CountRecordWriter {
     std::size_t offset = 1;
     std::vector<std::string> searches;
     for (std::size_t k = 0; k < field_count; ++k) {
-      const FieldSpec& spec = matrix.field(static_cast<int>(k));
+      const FieldSpec& shape = matrix.field(static_cast<int>(k));
       if (count_is_stored(words[k].word)) {
-        StoredField stored{static_cast<int>(k), offset, spec.width,
-                           spec.type == 'N' && spec.decimals == 0};
+        StoredField stored{static_cast<int>(k), offset, shape.width,
+                           shape.type == 'N' && shape.decimals == 0};
         if (stored.written_directly) {
-          write_integer_image(template_.data() + offset, 0, spec.width);
+          write_integer_image(template_.data() + offset, 0, shape.width);
         }
         fields_.push_back(stored);
         searches.push_back(search_string(words[k].word));
       }
-      offset += static_cast<std::size_t>(spec.width);
+      offset += static_cast<std::size_t>(shape.width);
     }
     counter_.emplace(searches);
   }

@@ -56,9 +56,9 @@ WordCounter::WordCounter(const std::vector<std::string>& search_strings) {
   terminal_state_.assign(search_strings.size(), kNoState);
   for (std::size_t k = 0; k < search_strings.size(); ++k) insert(k, search_strings[k]);
   complete_transitions();
-  splittable_ = std::none_of(search_strings.begin(), search_strings.end(), [](const std::string& s) {
-    return s.size() > 2 && s.find(kBlank, 1) < s.size() - 1;
-  });
+  splittable_ = std::none_of(
+      search_strings.begin(), search_strings.end(),
+      [](const std::string& s) { return s.size() > 2 && s.find(kBlank, 1) < s.size() - 1; });
 }
 
 WordCounter::State WordCounter::add_state() {

@@ -16,9 +16,9 @@ constexpr double kHalfThreshold = 0.4999999999999999;
 constexpr double kExactIntegerLimit = 4503599627370496.0;  // 2^52
 
 double power_of_ten(int decimals) {
-  static constexpr std::array<double, 19> kPowers = {
-      1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  static constexpr std::array<double, 19> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                     1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                     1e14, 1e15, 1e16, 1e17, 1e18};
   if (decimals >= 0 && decimals < static_cast<int>(kPowers.size())) return kPowers[decimals];
   return std::pow(10.0, decimals);
 }
@@ -144,8 +144,8 @@ bool FixedImageWriter::write(char* dst, double x) const {
       if (magnitude >= (units < 0 ? negative_limit_ : positive_limit_)) return false;
       // Right-aligned: the digits are written from the end of the field towards its start.
       char* end = dst + width_;
-      char* start = format_units_backward(end, static_cast<std::uint64_t>(magnitude), units < 0,
-                                          decimals_);
+      char* start =
+          format_units_backward(end, static_cast<std::uint64_t>(magnitude), units < 0, decimals_);
       for (char* p = dst; p < start; ++p) *p = ' ';
       return true;
     }

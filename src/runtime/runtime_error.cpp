@@ -41,8 +41,7 @@ RuntimeError numeric_overflow_error(const std::string& place, double value, int 
           205,
           place,
           "replace",
-          {"field assignment",
-           "numeric field overflow in assign",
+          {"field assignment", "numeric field overflow in assign",
            shown + " = " + rounded + " > N" + std::to_string(width) + "." +
                std::to_string(decimals) + " field",
            "RTE 205 (illegal field value)"},
@@ -68,7 +67,8 @@ RuntimeError file_failure_error(const std::string& what, const std::string& file
           true};
 }
 
-StageScope::StageScope(std::string stage) : previous_(std::exchange(stage_name, std::move(stage))) {}
+StageScope::StageScope(std::string stage)
+    : previous_(std::exchange(stage_name, std::move(stage))) {}
 StageScope::~StageScope() { stage_name = std::move(previous_); }
 const std::string& current_stage() { return stage_name; }
 

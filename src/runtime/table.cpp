@@ -73,8 +73,9 @@ bool same_name(std::string_view a, std::string_view b) {
 // The field as the table file can hold it: the name trimmed, upper-cased and cut, the type letter
 // upper-cased, a memo always 10 wide without decimals, a character field without decimals (its
 // decimals byte holds the high byte of the width).
-FieldSpec stored_field(const FieldSpec& spec) {
-  FieldSpec field{stored_field_name(spec.name), upper_ascii(spec.type), spec.width, spec.decimals};
+FieldSpec stored_field(const FieldSpec& shape) {
+  FieldSpec field{stored_field_name(shape.name), upper_ascii(shape.type), shape.width,
+                  shape.decimals};
   if (field.type == 'M') {
     field.width = dbf::kMemoWidth;
     field.decimals = 0;
@@ -459,8 +460,8 @@ Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields)
   impl->alias = alias_of(impl->file_name);
   std::vector<FieldSpec> stored;
   bool has_memo = false;
-  for (const FieldSpec& spec : fields) {
-    stored.push_back(stored_field(spec));
+  for (const FieldSpec& shape : fields) {
+    stored.push_back(stored_field(shape));
     has_memo = has_memo || stored.back().type == 'M';
   }
   check_structure(impl->file_name, stored);
@@ -668,9 +669,9 @@ bool Table::is_deleted() const {
 }
 
 std::string_view Table::field_image(int position) const {
-  const FieldSpec& spec = impl_->fields.at(position);
+  const FieldSpec& shape = impl_->fields.at(position);
   return {std::as_const(*impl_).record_data() + impl_->offsets[position],
-          static_cast<std::size_t>(spec.width)};
+          static_cast<std::size_t>(shape.width)};
 }
 
 std::string Table::text(int position) const { return std::string(field_image(position)); }
@@ -715,14 +716,14 @@ void Table::put_text(int position, std::string_view value) {
 void Table::put_number(int position, double value) {
   impl_->require_type(position, 'N');
   if (impl_->at_eof) return;
-  const FieldSpec& spec = impl_->fields[position];
+  const FieldSpec& shape = impl_->fields[position];
   char* field = impl_->writable_record() + impl_->offsets[position];
   impl_->mark_dirty();
   if (impl_->index && impl_->index->key_field() == position) impl_->index_stale = true;
   // A value that is no number at all (an infinity, NaN) has no image either: it overflows.
-  if (std::isfinite(value) && write_fixed_image(field, value, spec.width, spec.decimals)) return;
-  std::memset(field, ' ', static_cast<std::size_t>(spec.width));
-  raise_error(numeric_overflow_error(impl_->place(position), value, spec.width, spec.decimals));
+  if (std::isfinite(value) && write_fixed_image(field, value, shape.width, shape.decimals)) return;
+  std::memset(field, ' ', static_cast<std::size_t>(shape.width));
+  raise_error(numeric_overflow_error(impl_->place(position), value, shape.width, shape.decimals));
 }
 
 void Table::put_memo(int position, std::string_view value) {

@@ -35,6 +35,25 @@ TEST_F(Faults, EndOfInputFromTheStartTerminates) {
   EXPECT_NE(run.output.find("file '.txt.txt'"), std::string::npos) << run.output;
 }
 
+TEST_F(Faults, EndOfInputAtTheWordLimitKeyWaitGoesOn) {
+  std::string list;
+  for (int i = 0; i < 1025; ++i) {
+    list += std::string("w") + static_cast<char>('a' + i / 324 % 18) +
+            static_cast<char>('a' + i / 18 % 18) + static_cast<char>('a' + i % 18) + "\n";
+  }
+  write("words.txt", list);
+  RunResult run = run_lexomat(dir_.path(), answers("words", "0"));
+  EXPECT_EQ(run.exit_status, 0) << run.output.substr(0, 2000);
+  EXPECT_NE(run.output.find("Only the first 1024 words will be included. "), std::string::npos);
+}
+
+TEST_F(Faults, EndOfInputAtTheIgnoreConfirmationAborts) {
+  RunResult run = run_lexomat(dir_.path(), answers("nothere", "1") + "i\n");
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_NE(run.output.find("Are you sure, you want to ignore this error ?"), std::string::npos)
+      << run.output;
+}
+
 TEST_F(Faults, AWordListThatIsADirectoryCannotBeOpened) {
   std::filesystem::create_directory(dir_.path() / "words.txt");
   RunResult run = run_lexomat(dir_.path(), answers("words", "1"));
@@ -101,7 +120,8 @@ class ReadOnlyDirectory {
     if (::geteuid() != 0) {
       made_ = ::chmod(dir.c_str(), 0555) == 0;
     } else {
-      immutable_ = std::system(("chattr +i " + shell_quoted(dir.string()) + " 2>/dev/null").c_str()) == 0;
+      immutable_ =
+          std::system(("chattr +i " + shell_quoted(dir.string()) + " 2>/dev/null").c_str()) == 0;
       made_ = immutable_;
     }
   }

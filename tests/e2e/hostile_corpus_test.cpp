@@ -53,8 +53,8 @@ std::string literal_normalise(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
   text = " " + text + " ";
-  for (const char* rule : {"-", ",", ";", ":", ".", "'", "\"", ")", "(", "S ", "!", "?", "/",
-                           "\\", "\t"}) {
+  for (const char* rule :
+       {"-", ",", ";", ":", ".", "'", "\"", ")", "(", "S ", "!", "?", "/", "\\", "\t"}) {
     for (std::size_t at = text.find(rule); at != std::string::npos; at = text.find(rule))
       text[at] = ' ';
   }
@@ -147,10 +147,20 @@ TEST_F(HostileCorpus, EndsWithTheFilesTheRulesGiveAfterEveryErrorIsIgnored) {
     table.close();
   }
   auto padded = [](std::string word) { return word + std::string(40 - word.size(), ' '); };
-  const std::vector<std::string> first_words = {
-      "APPLE", "PEAR", "\xe9T\xe9", "TAB", "\tLEAD", "1&2", "'QUOTED'", "\"DQ\"",
-      "ABCDEFGHIJKLMNOPQRABCDEFGHIJKLMNOPQRABCD", std::string(40, 'B'), std::string(22, 'B'),
-      "CR", "\x8dSOFT", "WAAA"};
+  const std::vector<std::string> first_words = {"APPLE",
+                                                "PEAR",
+                                                "\xe9T\xe9",
+                                                "TAB",
+                                                "\tLEAD",
+                                                "1&2",
+                                                "'QUOTED'",
+                                                "\"DQ\"",
+                                                "ABCDEFGHIJKLMNOPQRABCDEFGHIJKLMNOPQRABCD",
+                                                std::string(40, 'B'),
+                                                std::string(22, 'B'),
+                                                "CR",
+                                                "\x8dSOFT",
+                                                "WAAA"};
   for (std::size_t k = 0; k < first_words.size(); ++k)
     EXPECT_EQ(words[k], padded(first_words[k])) << "word " << k + 1;
 

@@ -26,8 +26,8 @@ inline std::string shell_quoted(const std::string& text) {
 // commands before it (e.g. "ulimit -f 100;"). The run's stdout is returned whole.
 inline RunResult run_lexomat(const std::filesystem::path& directory, const std::string& input,
                              const std::string& limits = "") {
-  const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
-                                        ("lexomat-run-" + std::to_string(::getpid()));
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("lexomat-run-" + std::to_string(::getpid()));
   std::filesystem::create_directories(scratch);
   write_bytes(scratch / "stdin", input);
   // The output goes through a pipe, so that a file-size limit set for the run applies to the

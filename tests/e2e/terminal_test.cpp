@@ -151,8 +151,9 @@ TEST_F(Terminal, DialogueRowsAndColumns) {
 
 TEST_F(Terminal, WordLimitWarningWaitsForOneKey) {
   std::string list;
-  for (int i = 0; i < 1025; ++i) list += "w" + std::string(1, char('a' + i / 676 % 26)) +
-                                        char('a' + i / 26 % 26) + char('a' + i % 26) + "x\n";
+  for (int i = 0; i < 1025; ++i)
+    list += "w" + std::string(1, char('a' + i / 676 % 26)) + char('a' + i / 26 % 26) +
+            char('a' + i % 26) + "x\n";
   write_bytes(dir_.path() / "words.txt", list);
   TerminalSession session(dir_.path());
   answer(session, "words", "0");
@@ -189,6 +190,29 @@ TEST_F(Terminal, CtrlCAtAPromptRestoresTheTerminal) {
   const std::string settings = session.terminal_settings();
   EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
   EXPECT_NE(settings.find(" echo "), std::string::npos) << settings;
+}
+
+TEST_F(Terminal, CtrlCDuringTheRunClosesTheTablesAndRestoresTheTerminal) {
+  // A billion missing documents keep the document stage busy for minutes.
+  write_bytes(dir_.path() / "words.txt", "bee\nhive\n");
+  TerminalSession session(dir_.path());
+  answer(session, "words", "1e9");
+  ASSERT_TRUE(session.wait_for_row(7, dialogue::kNoticeBox[1]));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  session.press("C-c");
+  EXPECT_EQ(session.exit_status(), 130);
+  const std::string settings = session.terminal_settings();
+  EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
+  EXPECT_NE(settings.find(" echo "), std::string::npos) << settings;
+  // The document table was closed properly: its header counts exactly the records it holds.
+  const std::string title = read_bytes(dir_.path() / "title.dbf");
+  ASSERT_GE(title.size(), 97u);
+  std::uint32_t count = static_cast<unsigned char>(title[4]) |
+                        static_cast<unsigned char>(title[5]) << 8 |
+                        static_cast<unsigned char>(title[6]) << 16 |
+                        static_cast<std::uint32_t>(static_cast<unsigned char>(title[7])) << 24;
+  EXPECT_GT(count, 0u);
+  EXPECT_EQ(title.size(), 97u + 16u * count);
 }
 
 }  // namespace

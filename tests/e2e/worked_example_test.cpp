@@ -48,11 +48,17 @@ TEST_F(WorkedExample, WritesEveryOutputByteForByte) {
 
   const std::string matrix = file("matrix.dbf");
   ASSERT_EQ(matrix.size(), 161u);
-  EXPECT_EQ(matrix.substr(129), " " "    1    2    0" " " "    3    0    1");
+  EXPECT_EQ(matrix.substr(129),
+            " "
+            "    1    2    0"
+            " "
+            "    3    0    1");
 
   const std::string matrix2 = file("matrix2.dbf");
   ASSERT_EQ(matrix2.size(), 129u + 3 * 16);
-  EXPECT_EQ(matrix2.substr(161), " " "   10    4    1");
+  EXPECT_EQ(matrix2.substr(161),
+            " "
+            "   10    4    1");
 
   EXPECT_NE(run.output.find("The mean of the cosine of the lower triangle is  :  0.422"),
             std::string::npos)
@@ -68,10 +74,10 @@ TEST_F(WorkedExample, LeavesExactlyTheResultsAndNoScratchTables) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
     names.insert(entry.path().filename().string());
-  const std::set<std::string> expected = {
-      "words.txt",  "text1.txt",  "text2.txt", "words.dbf",  "word.ntx",  "title.dbf",
-      "title.dbt",  "matrix.dbf", "matrix2.dbf", "coocc.dbf", "cosine.dbf", "coocc.dat",
-      "cosine.dat", "varlist.sps"};
+  const std::set<std::string> expected = {"words.txt",   "text1.txt",  "text2.txt",  "words.dbf",
+                                          "word.ntx",    "title.dbf",  "title.dbt",  "matrix.dbf",
+                                          "matrix2.dbf", "coocc.dbf",  "cosine.dbf", "coocc.dat",
+                                          "cosine.dat",  "varlist.sps"};
   EXPECT_EQ(names, expected);
 }
 
