@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main/document_fixtures.h"
 #include "main/document_numbers.h"
 #include "runtime/table.h"
 #include "test_support.h"
@@ -18,6 +19,7 @@ using namespace std::string_literals;
 using testing::read_bytes;
 using testing::ScratchDirectory;
 using testing::ScriptedErrors;
+using testing::stored_texts;
 using testing::StringConsole;
 using testing::write_bytes;
 
@@ -38,14 +40,6 @@ void make_word_structure_table() {
     structure.put_number(structure.require_field("field_dec"), 0);
   }
   structure.close();
-}
-
-std::vector<std::string> stored_texts() {
-  Table title = Table::open("title");
-  std::vector<std::string> texts;
-  for (title.go_top(); !title.eof(); title.skip()) texts.push_back(title.memo(0));
-  title.close();
-  return texts;
 }
 
 class DocumentTableTest : public ::testing::Test {

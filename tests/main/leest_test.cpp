@@ -5,33 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "main/document_fixtures.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
 namespace lexomat {
 namespace {
 
+using testing::make_document_table;
 using testing::ScratchDirectory;
 using testing::ScriptedErrors;
+using testing::stored_texts;
 using testing::StringConsole;
-
-// A document table holding these texts, one record each, as the document stage leaves it.
-void make_document_table(const std::vector<std::string>& texts) {
-  Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 5, 0}});
-  for (const std::string& text : texts) {
-    title.append_blank();
-    title.put_memo(0, text);
-  }
-  title.close();
-}
-
-std::vector<std::string> stored_texts() {
-  Table title = Table::open("title");
-  std::vector<std::string> texts;
-  for (title.go_top(); !title.eof(); title.skip()) texts.push_back(title.memo(0));
-  title.close();
-  return texts;
-}
 
 class LeestTest : public ::testing::Test {
  protected:

@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "main/document_fixtures.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
 namespace lexomat {
 namespace {
 
+using testing::make_document_table;
 using testing::ScratchDirectory;
 using testing::ScriptedErrors;
 using testing::StringConsole;
@@ -29,17 +31,6 @@ void make_word_table(const std::vector<WordRow>& rows) {
     words.put_text(1, row.varname);
   }
   words.close();
-}
-
-// Normalised texts, one record each, as the text normaliser leaves the document table; a
-// document without a text is given as "".
-void make_document_table(const std::vector<std::string>& texts) {
-  Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 5, 0}});
-  for (const std::string& text : texts) {
-    title.append_blank();
-    title.put_memo(0, text);
-  }
-  title.close();
 }
 
 // The matrix table's records as images without their deleted mark.
