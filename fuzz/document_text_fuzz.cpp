@@ -1,6 +1,6 @@
 // Differential fuzz target for a document's road to its counts: our line-break rule and one-pass
 // normaliser against the literal rule-by-rule loop, and our one-pass counting against the literal
-// search-and-cut loop, both written out plainly here.
+// search-and-cut loop, both written out plainly in literal_rules.h.
 //
 // Input: the first line holds words separated by '|', the rest is the document.
 #include <cstddef>
@@ -10,64 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "literal_rules.h"
 #include "main/line_breaks.h"
 #include "main/text_normaliser.h"
 #include "main/word_counter.h"
 
 namespace {
 
-std::string upper_cased(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-// Each rule: while the search string occurs, the first character of its first occurrence becomes
-// a blank; every search starts again from the beginning.
-std::string literal_normalise(std::string_view document) {
-  std::string text = upper_cased(std::string(document));
-  text.erase(text.find_last_not_of(' ') + 1);
-  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                                 : text.find_first_not_of(' '));
-  text = " " + text + " ";
-  const std::vector<std::string> rules = {"-", ",",  ";", ":", ".", "'",  "\"", ")",
-                                          "(", "S ", "!", "?", "/", "\\", "\t"};
-  for (const std::string& rule : rules) {
-    for (std::size_t at = text.find(rule); at != std::string::npos; at = text.find(rule))
-      text[at] = ' ';
-  }
-  return text;
-}
-
-// While the search string occurs, cut the text just behind the first byte of the hit.
-std::size_t literal_count(std::string text, const std::string& search) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search)) {
-    text = text.substr(at + 1);
-    ++count;
-  }
-  return count;
-}
-
-std::string literal_line_breaks(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::string out;
-  int held = -1;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      held = -1;
-      out += ' ';
-    } else if (c == '\r' || c == 141) {
-      held = c;
-    } else {
-      if (held >= 0) out += static_cast<char>(held);
-      held = -1;
-      out += static_cast<char>(c);
-    }
-  }
-  if (held >= 0) out += static_cast<char>(held);
-  return out;
-}
+using lexomat::testing::literal_count;
+using lexomat::testing::literal_line_breaks;
+using lexomat::testing::literal_normalise;
 
 void check(bool condition) {
   if (!condition) std::abort();

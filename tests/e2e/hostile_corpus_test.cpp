@@ -12,6 +12,7 @@
 
 #include "cosine/cosine_fixtures.h"
 #include "e2e/run_support.h"
+#include "literal_rules.h"
 #include "runtime/table.h"
 
 namespace lexomat::testing {
@@ -19,54 +20,12 @@ namespace {
 
 constexpr std::size_t kMemoReadLimit = 3906 * 512;
 
-std::string literal_line_breaks(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::string out;
-  int held = -1;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      held = -1;
-      out += ' ';
-    } else if (c == '\r' || c == 141) {
-      held = c;
-    } else {
-      if (held >= 0) out += static_cast<char>(held);
-      held = -1;
-      out += static_cast<char>(c);
-    }
-  }
-  if (held >= 0) out += static_cast<char>(held);
-  return out;
-}
-
 // What a memo field gives back of a stored text: up to its first Ctrl-Z, and nothing when none
 // comes within the reader's limit.
 std::string read_back(const std::string& stored) {
   std::size_t end = stored.find('\x1a');
   if (end == std::string::npos && stored.size() >= kMemoReadLimit) return "";
   return stored.substr(0, end);
-}
-
-std::string literal_normalise(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  text.erase(text.find_last_not_of(' ') + 1);
-  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-  text = " " + text + " ";
-  for (const char* rule :
-       {"-", ",", ";", ":", ".", "'", "\"", ")", "(", "S ", "!", "?", "/", "\\", "\t"}) {
-    for (std::size_t at = text.find(rule); at != std::string::npos; at = text.find(rule))
-      text[at] = ' ';
-  }
-  return text;
-}
-
-// Search and cut: every search starts one byte after the start of the last hit.
-std::size_t literal_count(const std::string& text, const std::string& search) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search, at + 1))
-    ++count;
-  return count;
 }
 
 std::string repeated(const std::string& text, int times) {
