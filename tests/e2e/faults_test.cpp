@@ -54,6 +54,39 @@ TEST_F(Faults, EndOfInputAtTheIgnoreConfirmationAborts) {
       << run.output;
 }
 
+// The header's record count, and whether it accounts for the file's length exactly.
+bool table_is_whole(const std::string& bytes) {
+  if (bytes.size() < 12) return false;
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  std::size_t count = u16(4) | u16(6) << 16;
+  return bytes.size() == u16(8) + count * u16(10);
+}
+
+TEST_F(Faults, AbortAtAnErrorBoxLeavesEveryTableWhole) {
+  write("words.txt", "bee\nhive\n");
+  write("text1.txt", "A bee in a hive.");
+  std::string crowded;
+  for (int i = 0; i < 100001; ++i) crowded += "bee ";
+  write("text2.txt", crowded);
+  write("text3.txt", "hive");
+  RunResult run = run_lexomat(dir_.path(), answers("words", "3") + "a\n");
+  ASSERT_EQ(run.exit_status, 2) << run.output.substr(0, 3000);
+  EXPECT_NE(run.output.find("Run-time error 205"), std::string::npos);
+  // The count that did not fit stopped the matrix in its second record: both records so far are
+  // on disk, the second with the word's field blank and the fields after it unwritten.
+  const std::string matrix = file("matrix.dbf");
+  EXPECT_TRUE(table_is_whole(matrix));
+  EXPECT_EQ(matrix.substr(32 * 2 + 33),
+            "     1    1"
+            "           ");
+  for (const char* name : {"words.dbf", "title.dbf"})
+    EXPECT_TRUE(table_is_whole(file(name))) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "coocc.dbf"));
+}
+
 TEST_F(Faults, AWordListThatIsADirectoryCannotBeOpened) {
   std::filesystem::create_directory(dir_.path() / "words.txt");
   RunResult run = run_lexomat(dir_.path(), answers("words", "1"));
