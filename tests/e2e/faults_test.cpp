@@ -87,6 +87,21 @@ TEST_F(Faults, AbortAtAnErrorBoxLeavesEveryTableWhole) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "coocc.dbf"));
 }
 
+TEST_F(Faults, AnExportFileThatCannotBeCreatedLeavesThePajekFileEmpty) {
+  write("words.txt", "bee\nhive\n");
+  write("text1.txt", "A bee in a hive.");
+  std::filesystem::create_directory(dir_.path() / "coocc.dat");
+  // Ignore the file that cannot be created, then the printer that is not ready.
+  RunResult run = run_lexomat(dir_.path(), answers("words", "1") + "i\ny\ni\ny\n");
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_NE(run.output.find("I/O error 101 in coocc.dat"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("printer not ready"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "coocc.dat"));
+  EXPECT_EQ(file("cosine.dat"), "");
+  // The lines still reach the screen.
+  EXPECT_NE(run.output.find("\n*Vertices 2"), std::string::npos);
+}
+
 TEST_F(Faults, AWordListThatIsADirectoryCannotBeOpened) {
   std::filesystem::create_directory(dir_.path() / "words.txt");
   RunResult run = run_lexomat(dir_.path(), answers("words", "1"));
