@@ -11,16 +11,14 @@ namespace lexomat {
 
 namespace {
 
-// Writes a table's records in one piece: where each field's image starts in a record (after
-// the deleted mark), and how its numbers are written.
+// Writes a table's records in one piece: where each field's image starts in a record, and how
+// its numbers are written.
 class RowWriter {
  public:
   explicit RowWriter(const Table& table) : record_length_(table.record_length()) {
-    std::size_t offset = 1;
     for (int k = 0; k < table.field_count(); ++k) {
       const FieldSpec& field = table.field(k);
-      cells_.push_back({offset, FixedImageWriter(field.width, field.decimals)});
-      offset += static_cast<std::size_t>(field.width);
+      cells_.push_back({table.field_offset(k), FixedImageWriter(field.width, field.decimals)});
     }
   }
 

@@ -17,12 +17,10 @@ std::string_view cell_text(std::string_view image, std::string_view zero_text) {
 }
 
 RowText::RowText(const Table& table) {
-  std::size_t offset = 1;  // after the deleted mark
   for (int k = 0; k < table.field_count(); ++k) {
     const FieldSpec& field = table.field(k);
     auto width = static_cast<std::size_t>(field.width);
-    cells_.push_back({offset, width, number_text(0.0, field.decimals)});
-    offset += width;
+    cells_.push_back({table.field_offset(k), width, number_text(0.0, field.decimals)});
     longest_row_ += std::max(width, cells_.back().zero_text.size()) + 1;
   }
 }

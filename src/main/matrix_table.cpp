@@ -80,10 +80,10 @@ class CountRecordWriter {
     blank_image_.assign(matrix.record_length(), ' ');
     blank_image_[0] = kRecordInUse;
     template_ = blank_image_;
-    std::size_t offset = 1;
     std::vector<std::string> searches;
     for (std::size_t k = 0; k < field_count; ++k) {
       const FieldSpec& shape = matrix.field(static_cast<int>(k));
+      const std::size_t offset = matrix.field_offset(static_cast<int>(k));
       if (count_is_stored(words[k].word)) {
         StoredField stored{static_cast<int>(k), offset, shape.width,
                            shape.type == 'N' && shape.decimals == 0};
@@ -93,7 +93,6 @@ class CountRecordWriter {
         fields_.push_back(stored);
         searches.push_back(search_string(words[k].word));
       }
-      offset += static_cast<std::size_t>(shape.width);
     }
     counter_.emplace(searches);
   }

@@ -620,6 +620,7 @@ int Table::require_field(std::string_view name) const {
 }
 
 std::size_t Table::record_length() const { return impl_->record_length; }
+std::size_t Table::field_offset(int position) const { return impl_->offsets.at(position); }
 const std::string& Table::file_name() const { return impl_->file_name; }
 std::uint32_t Table::record_count() const { return impl_->record_count; }
 std::uint32_t Table::record_number() const { return impl_->current; }

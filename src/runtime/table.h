@@ -61,6 +61,8 @@ class Table {
   // Like field_position, but a missing field is a programming error (std::logic_error).
   int require_field(std::string_view name) const;
   std::size_t record_length() const;
+  // Where the field's image starts in a record image (the deleted mark is byte 0).
+  std::size_t field_offset(int position) const;
   const std::string& file_name() const;
 
   // Record pointer. Record numbers count from 1; the order is the controlling index while one is

@@ -1,7 +1,6 @@
 // Runs the lexomat binary in a directory with scripted standard input, as a user's script would.
 #pragma once
 
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
