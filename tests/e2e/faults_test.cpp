@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/run_support.h"
+#include "e2e/table_check.h"
 
 namespace lexomat::testing {
 namespace {
@@ -54,17 +56,6 @@ TEST_F(Faults, EndOfInputAtTheIgnoreConfirmationAborts) {
       << run.output;
 }
 
-// The header's record count, and whether it accounts for the file's length exactly.
-bool table_is_whole(const std::string& bytes) {
-  if (bytes.size() < 12) return false;
-  auto u16 = [&](std::size_t at) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
-  };
-  std::size_t count = u16(4) | u16(6) << 16;
-  return bytes.size() == u16(8) + count * u16(10);
-}
-
 TEST_F(Faults, AbortAtAnErrorBoxLeavesEveryTableWhole) {
   write("words.txt", "bee\nhive\n");
   write("text1.txt", "A bee in a hive.");
@@ -78,12 +69,11 @@ TEST_F(Faults, AbortAtAnErrorBoxLeavesEveryTableWhole) {
   // The count that did not fit stopped the matrix in its second record: both records so far are
   // on disk, the second with the word's field blank and the fields after it unwritten.
   const std::string matrix = file("matrix.dbf");
-  EXPECT_TRUE(table_is_whole(matrix));
+  EXPECT_EQ(table_file_problem(matrix), "");
   EXPECT_EQ(matrix.substr(32 * 2 + 33),
             "     1    1"
             "           ");
-  for (const char* name : {"words.dbf", "title.dbf"})
-    EXPECT_TRUE(table_is_whole(file(name))) << name;
+  EXPECT_EQ(damaged_tables(dir_.path()), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "coocc.dbf"));
 }
 
