@@ -4,8 +4,8 @@
 
 namespace lexomat {
 
-// Run-sequence step 8: creates "title" from the structure table "wftemp1" and loads the
-// documents 1 to the whole part of `v2`.
+// Creates "title" from the structure table "wftemp1" and loads the documents 1 to the whole
+// part of `v2`, one record each, a missing document as an empty text.
 void build_document_table(double v2);
 
 }  // namespace lexomat

@@ -4,7 +4,7 @@
 
 namespace lexomat {
 
-// Run-sequence step 9: normalises documents 1 to the whole part of `v2` in place.
+// Normalises the texts of documents 1 to the whole part of `v2` in place.
 void leest(double v2);
 
 }  // namespace lexomat

@@ -112,7 +112,6 @@ void lexomat() {
     StageScope labels("variable labels");
     write_variable_labels();
   }
-  console().set_alternate_file("");
   full_reset();
 }
 

@@ -4,8 +4,8 @@
 
 namespace lexomat {
 
-// Run-sequence step 10: the structure table "temp", the empty matrix table, and one record of
-// counts per document 1 to the whole part of `v2`.
+// Makes the matrix table from the structure table "temp" (one field per word) and writes one
+// record of counts for each of the documents 1 to the whole part of `v2`.
 void build_matrix_table(double v2);
 
 }  // namespace lexomat

@@ -3,7 +3,7 @@
 
 namespace lexomat {
 
-// Run-sequence step 14: writes the label lines through alternate output into "varlist.sps".
+// Writes the label lines through alternate output into "varlist.sps", and on the screen.
 void write_variable_labels();
 
 }  // namespace lexomat

@@ -6,11 +6,11 @@
 
 namespace lexomat {
 
-// Run-sequence step 2: the structure table "wftemp1" and the empty word table made from it.
+// The structure table "wftemp1" and the empty word table made from it, before the dialogue.
 void build_word_table_structure();
 
-// Run-sequence step 7: imports the word-list file `v1`, normalises and de-duplicates its entries,
-// and keeps at most 1024 words (showing the word-limit warning when there are more).
+// Imports the word-list file `v1`, normalises and de-duplicates its entries, and keeps at most
+// 1024 words (showing the word-limit warning when there are more).
 void build_word_table(const std::string& v1);
 
 }  // namespace lexomat
