@@ -16,8 +16,10 @@ std::string word_list_file_name(std::string_view answer);
 inline constexpr double kMaxDocumentCount = 4294967295.0;
 
 // The number at the start of the answer once its blanks at both ends are removed: further blanks
-// or tabs, an optional sign, digits with an optional decimal point, an optional exponent (e or E,
-// optional sign, digits). What follows is ignored; an answer without a number gives 0.
+// or tabs, an optional sign, digits, an optional decimal point with digits, an optional exponent
+// (e or E, optional sign, digits). What follows is ignored, so "1.e5" reads as 1; an answer that
+// does not begin with a digit after its sign (".5") gives 0. A number beyond the range of double
+// reads as the largest double of its sign, one too close to zero as 0.
 double document_count(std::string_view answer);
 
 }  // namespace lexomat
