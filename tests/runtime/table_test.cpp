@@ -568,6 +568,21 @@ TEST(Table, AbortAfterAFailedWriteCountsTheWholeRecordsOnDisk) {
   }
 }
 
+// A table whose header does not fit on the disk is no table: nothing is left that a later run
+// would open as one.
+TEST(Table, AbortWhileWritingTheHeaderLeavesNoFile) {
+  ScratchDirectory dir;
+  std::vector<FieldSpec> fields;
+  for (int i = 0; i < 100; ++i) fields.push_back({"v" + std::to_string(i), 'N', 5, 0});
+  ScriptedErrors errors({Choice::abort});
+  {
+    testing::FileSizeLimit full(1024);  // the header takes 3233 bytes
+    EXPECT_THROW(Table::create("matrix", fields), RunAborted);
+  }
+  EXPECT_EQ(1u, errors.seen.size());
+  EXPECT_FALSE(std::filesystem::exists("matrix.dbf"));
+}
+
 // A table with texts: the memo file's next free block stays past every text that reached it.
 TEST(Table, AbortAfterAFailedMemoWriteKeepsTheMemoHeaderPastItsTexts) {
   ScratchDirectory dir;
@@ -629,6 +644,25 @@ TEST(Table, LinksInThePlaceOfItsFilesAreReplaced) {
     }
     EXPECT_EQ("a bee in a hive", Table::open("copy").memo(1));
   }
+
+  // A table opened for update through a symbolic link is read, never written through it.
+  {
+    Table plain = three_numbers("elsewhere/linked");
+    plain.append_blank();
+  }
+  std::filesystem::create_symlink(std::filesystem::absolute("elsewhere/linked.dbf"), "linked.dbf");
+  const std::string target = read_bytes("elsewhere/linked.dbf");
+  ScriptedErrors errors({Choice::abort});
+  EXPECT_THROW(
+      {
+        Table linked = Table::open("linked");
+        EXPECT_EQ(1u, linked.record_count());
+        linked.append_blank();
+        linked.close();
+      },
+      RunAborted);
+  EXPECT_EQ("write", errors.seen.at(0).operation);
+  EXPECT_EQ(target, read_bytes("elsewhere/linked.dbf"));
 }
 
 // Runs in a child process: writes a table past a file-size limit of 20000 bytes.
