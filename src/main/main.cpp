@@ -9,6 +9,7 @@
 
 #include "main/lexomat.h"
 #include "runtime/console.h"
+#include "runtime/directory_lock.h"
 #include "runtime/runtime_error.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int kExitInterrupted = 130;
 }  // namespace
 
 int main() {
+  if (!lexomat::take_working_directory()) return kExitAborted;  // another run works here
   // Past a file-size limit a write must fail and be reported, not kill the process.
   std::signal(SIGXFSZ, SIG_IGN);
   // The stages allocate and free record windows and texts of megabytes one after another; kept

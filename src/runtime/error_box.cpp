@@ -6,10 +6,26 @@
 namespace lexomat {
 namespace {
 
-enum ErrorChoice : std::size_t { kAbort, kIgnoreOrRetry, kCallstack, kDebug, kPrint };
+// What the box offers, in the order shown. Only choices the run then honours are offered: an
+// error that leaves nothing to go on with has neither Ignore nor Retry.
+enum class ErrorChoice { abort, ignore, retry, diagnostics };
 
-std::vector<std::string> error_choices(bool retryable) {
-  return {"Abort", retryable ? "Retry" : "Ignore", "Callstack", "Debug", "Print"};
+struct OfferedChoices {
+  std::vector<std::string> labels;
+  std::vector<ErrorChoice> actions;
+};
+
+OfferedChoices offered_choices(const RuntimeError& error) {
+  OfferedChoices offered{{"Abort"}, {ErrorChoice::abort}};
+  if (!error.abort_only) {
+    offered.labels.push_back(error.retryable ? "Retry" : "Ignore");
+    offered.actions.push_back(error.retryable ? ErrorChoice::retry : ErrorChoice::ignore);
+  }
+  for (const char* label : {"Callstack", "Debug", "Print"}) {
+    offered.labels.push_back(label);
+    offered.actions.push_back(ErrorChoice::diagnostics);
+  }
+  return offered;
 }
 
 std::vector<std::string> error_lines(const RuntimeError& error) {
@@ -37,18 +53,25 @@ ErrorBox::ErrorBox(Screen& screen) : screen_(screen) {}
 
 Recovery ErrorBox::handle(const RuntimeError& error) {
   const std::vector<std::string> lines = error_lines(error);
-  const std::vector<std::string> choices = error_choices(error.retryable);
+  const OfferedChoices offered = offered_choices(error);
   for (;;) {
-    std::optional<std::size_t> choice = screen_.choose(lines, choices);
-    if (!choice || *choice == kAbort) throw RunAborted{};
-    if (*choice == kIgnoreOrRetry) {
-      if (error.retryable) return Recovery::retry;
-      std::optional<std::size_t> sure = screen_.choose(kIgnoreWarning, kIgnoreChoices);
-      if (!sure) throw RunAborted{};
-      if (*sure == kYesIgnore) return Recovery::ignore;
-      continue;
+    std::optional<std::size_t> choice = screen_.choose(lines, offered.labels);
+    if (!choice || *choice >= offered.actions.size()) throw RunAborted{};
+    switch (offered.actions[*choice]) {
+      case ErrorChoice::abort:
+        throw RunAborted{};
+      case ErrorChoice::retry:
+        return Recovery::retry;
+      case ErrorChoice::ignore: {
+        std::optional<std::size_t> sure = screen_.choose(kIgnoreWarning, kIgnoreChoices);
+        if (!sure) throw RunAborted{};
+        if (*sure == kYesIgnore) return Recovery::ignore;
+        break;
+      }
+      case ErrorChoice::diagnostics:
+        if (!screen_.choose(origin_lines(error), {"Ok"})) throw RunAborted{};
+        break;
     }
-    if (!screen_.choose(origin_lines(error), {"Ok"})) throw RunAborted{};
   }
 }
 

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "runtime/fresh_file.h"
 #include "runtime/runtime_error.h"
 
 namespace lexomat {
@@ -174,7 +176,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::create(const std::string& name) {
   if (fd_ >= 0) close();
-  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = create_fresh_file(name, O_WRONLY);
   if (fd_ < 0) return false;
   name_ = name;
   buffer_.clear();
@@ -200,27 +202,33 @@ void OutputFile::flush() {
     }
     if (put < 0 && errno == EINTR) continue;
     std::string reason = put < 0 ? std::strerror(errno) : "nothing written";
-    if (raise_error(file_failure_error("write", name_, reason)) != Recovery::retry) {
+    // Whatever ends the run here (Abort, or an interrupt at the box), the file is given up, so
+    // that nothing on the way out writes to it again and reports the same failure twice.
+    Recovery choice = Recovery::ignore;
+    try {
+      choice = raise_error(file_failure_error("write", name_, reason));
+    } catch (...) {
+      abandon();
+      throw;
+    }
+    if (choice != Recovery::retry) {
       // Going on would leave a short file behind as if it were whole.
+      abandon();
       throw RunAborted{};
     }
   }
   buffer_.clear();
 }
 
+void OutputFile::abandon() {
+  ::close(std::exchange(fd_, -1));
+  buffer_.clear();
+}
+
 void OutputFile::close() {
   if (fd_ < 0) return;
-  int fd = fd_;
-  try {
-    flush();
-  } catch (...) {
-    ::close(fd);
-    fd_ = -1;
-    buffer_.clear();
-    throw;
-  }
-  fd_ = -1;
-  ::close(fd);
+  flush();
+  ::close(std::exchange(fd_, -1));
 }
 
 }  // namespace lexomat

@@ -21,8 +21,10 @@ bool matches_pattern(std::string_view pattern, std::string_view name);
 // whose whole name matches it. Never reports anything.
 void erase_files(std::string_view name_or_pattern);
 
-// A file created empty and written through a large buffer. Creating reports nothing; a failed
-// write is reported through the error box (Retry or Abort), so a file is never silently short.
+// A file created afresh (a link of that name is replaced, never followed) and written through a
+// large buffer. Creating reports nothing; a failed write is reported through the error box (Retry
+// or Abort), so a file is never silently short. After Abort the file is closed with what reached
+// it: it is neither written nor reported again.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -30,7 +32,7 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates (or truncates) the file; false when it cannot be created.
+  // Creates the file empty, replacing whatever had the name; false when it cannot be created.
   bool create(const std::string& name);
   bool is_open() const;
   const std::string& name() const { return name_; }
@@ -40,6 +42,7 @@ class OutputFile {
 
  private:
   void flush();
+  void abandon();
   int fd_ = -1;
   std::string name_;
   std::string buffer_;

@@ -44,15 +44,7 @@ MemoFile MemoFile::open(const std::string& name) {
   return memo;
 }
 
-MemoFile::~MemoFile() {
-  if (!file_.is_open()) return;
-  try {
-    file_.set_quiet();
-    flush();
-  } catch (...) {
-    // An aborted run keeps what it can; nothing may be reported any more.
-  }
-}
+MemoFile::~MemoFile() { close_quietly(); }
 
 std::optional<std::string> MemoFile::read(std::uint32_t block) {
   std::uint64_t start = block_offset(block);
@@ -242,6 +234,34 @@ void MemoFile::flush() {
     file_.write_at(header, sizeof header, 0);
     next_free_dirty_ = false;
   }
+}
+
+void MemoFile::close_quietly() {
+  if (!file_.is_open()) return;
+  file_.set_quiet();
+  try {
+    flush_pending();
+    flush_cache();
+  } catch (...) {
+    // A write failed part way (a full disk): the file holds some of the texts, perhaps the last
+    // one cut short.
+  }
+  if (next_free_dirty_) {
+    try {
+      std::uint64_t blocks_on_disk = (file_.size() + kBlockSize - 1) / kBlockSize;
+      std::uint64_t next = std::max<std::uint64_t>(next_free_, blocks_on_disk);
+      char header[kNextFreeSize];
+      dbf::put_u32(header, static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX)));
+      // Four bytes over ones already on disk: this write needs no new space.
+      file_.write_at(header, sizeof header, 0);
+      next_free_dirty_ = false;
+    } catch (...) {
+    }
+  }
+  pending_.clear();
+  cache_.clear();
+  dirty_begin_ = dirty_end_ = 0;
+  file_ = PositionalFile();
 }
 
 void MemoFile::close() {

@@ -31,7 +31,7 @@ class MemoFile {
 
   MemoFile(MemoFile&&) noexcept = default;
   MemoFile& operator=(MemoFile&&) noexcept = default;
-  // Writes what is pending without reporting anything (the path of an aborted run).
+  // Closes quietly (see close_quietly).
   ~MemoFile();
 
   // The text whose first block is `block`: its bytes up to the first end byte or the end of the
@@ -47,8 +47,10 @@ class MemoFile {
   // Writes the pending texts and the next-free block; reports a failure.
   void flush();
   void close();
-  // See PositionalFile::set_quiet.
-  void set_quiet() { file_.set_quiet(); }
+  // The path of an aborted run, which reports nothing: writes what it still can, then a
+  // next-free block at or past every text on disk, whether or not all the pending texts reached
+  // it, so that the next text stored never overwrites one that did.
+  void close_quietly();
 
  private:
   explicit MemoFile(PositionalFile file) : file_(std::move(file)) {}

@@ -9,29 +9,26 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/fresh_file.h"
 #include "runtime/runtime_error.h"
 
 namespace lexomat {
-namespace {
-
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any file the user makes
-
-}  // namespace
 
 PositionalFile PositionalFile::create(const std::string& name) {
   PositionalFile file(-1, name);
   for (;;) {
-    file.fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    file.fd_ = create_fresh_file(name, O_RDWR);
     if (file.fd_ >= 0) return file;
-    if (errno != EINTR) file.fail("create", errno);
+    file.fail("create", errno);
   }
 }
 
 PositionalFile PositionalFile::open(const std::string& name) {
   PositionalFile file(-1, name);
   for (;;) {
-    file.fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-    if (file.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A link is never opened for writing (ELOOP): through it the run would write elsewhere.
+    file.fd_ = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (file.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ELOOP)) {
       file.fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (file.fd_ >= 0) {
@@ -156,7 +153,9 @@ void PositionalFile::close() {
   // which Retry cannot mend, so it is reported and ends the run.
   if (::close(fd) != 0 && errno != EINTR) {
     if (quiet_) throw QuietFailure{};
-    raise_error(file_failure_error("write", name_, std::strerror(errno)));
+    RuntimeError error = file_failure_error("write", name_, std::strerror(errno));
+    error.abort_only = true;
+    raise_error(error);
     throw RunAborted{};
   }
 }

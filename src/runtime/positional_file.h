@@ -1,6 +1,7 @@
 // A file of the run's own (a table, memo or index file) read and written at byte offsets.
 // Every failure of the operating system is reported through the error box, which offers Retry
-// or Abort: a file of the run is never left short without a report.
+// or Abort (Abort only for a failed close, which no retry can mend): a file of the run is never
+// left short without a report.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +13,12 @@ namespace lexomat {
 
 class PositionalFile {
  public:
-  // Creates the file empty (replacing one of that name); reports a failed create.
+  // Creates the file afresh, empty: whatever had the name (a file, a symbolic or hard link) is
+  // replaced, never followed. Reports a failed create.
   static PositionalFile create(const std::string& name);
   // Opens an existing file for reading and writing (for reading only when it may not be
-  // written: a write then fails and is reported); reports a failed open.
+  // written, or is a symbolic link, which is never written through: a write then fails and is
+  // reported); reports a failed open.
   static PositionalFile open(const std::string& name);
 
   PositionalFile() = default;

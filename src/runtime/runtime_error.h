@@ -17,6 +17,9 @@ struct RuntimeError {
   // A failed create or write of one of the run's own files cannot be passed over without leaving
   // a short file behind: such an error offers Retry in place of Ignore.
   bool retryable = false;
+  // Nothing can go on after this error, not even a retry (a damaged table file, a failed close):
+  // the box offers Abort and the diagnostics only.
+  bool abort_only = false;
 };
 
 // What the user chose when the run goes on.

@@ -1,5 +1,7 @@
 #include "runtime/table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,24 +33,27 @@ constexpr int kCharacterOverflowError = 206;
 constexpr int kMaxNumericWidth = 20;
 constexpr int kMaxNumericDecimals = 18;
 
+// Reports an error after which there is no table to go on with: the box offers Abort only.
+[[noreturn]] void fail_for_good(RuntimeError error) {
+  error.abort_only = true;
+  raise_error(error);
+  throw RunAborted{};
+}
+
 [[noreturn]] void fail_structure(const std::string& file_name, const std::string& reason) {
-  raise_error({"Run-time",
-               kTableStructureError,
-               file_name,
-               "create",
-               {"table structure", reason, "file '" + file_name + "'"},
-               false});
-  throw RunAborted{};  // there is no table to go on with
+  fail_for_good({"Run-time",
+                 kTableStructureError,
+                 file_name,
+                 "create",
+                 {"table structure", reason, "file '" + file_name + "'"}});
 }
 
 [[noreturn]] void fail_corrupt(const std::string& file_name) {
-  raise_error({"Run-time",
-               kCorruptTableError,
-               file_name,
-               "open",
-               {"corrupted table file", "file '" + file_name + "'"},
-               false});
-  throw RunAborted{};
+  fail_for_good({"Run-time",
+                 kCorruptTableError,
+                 file_name,
+                 "open",
+                 {"corrupted table file", "file '" + file_name + "'"}});
 }
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -395,20 +400,30 @@ struct Table::Impl {
     unregister();
   }
 
-  // The path of an aborted run: keep on disk whatever can be kept, report nothing.
+  // The path of an aborted run: keep on disk whatever can be kept, report nothing. A write that
+  // failed (a full disk) may have put only some of the records, the last perhaps cut short: the
+  // header then counts the whole records that are on disk, and a partial one is cut off.
   void close_quietly() {
     file.set_quiet();
-    if (memo) memo->set_quiet();
     try {
       flush_window();
-      if (changed) write_header_now();
     } catch (...) {
     }
     try {
-      if (memo) memo->close();
+      if (changed) keep_whole_records();
     } catch (...) {
     }
+    if (memo) memo->close_quietly();
     unregister();
+  }
+
+  void keep_whole_records() {
+    std::uint64_t size = file.size();
+    std::uint64_t on_disk = size > header_length ? (size - header_length) / record_length : 0;
+    record_count = static_cast<std::uint32_t>(std::min<std::uint64_t>(record_count, on_disk));
+    // The header's bytes are on disk already: rewriting them needs no new space.
+    write_header_now();
+    if (size > record_offset(record_count + 1)) file.truncate(record_offset(record_count + 1));
   }
 };
 
@@ -487,9 +502,19 @@ Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields)
   *descriptor = dbf::kDescriptorEnd;
 
   impl->file = PositionalFile::create(impl->file_name);
-  impl->file.write_at(bytes.data(), bytes.size(), 0);
+  const std::string memo_name = with_extension(impl->file_name, ".dbt");
+  try {
+    impl->file.write_at(bytes.data(), bytes.size(), 0);
+    if (has_memo) impl->memo = MemoFile::create(memo_name);
+  } catch (...) {
+    // A table whose header or memo file never reached the disk is no table: nothing is left
+    // behind that a later run would take for one.
+    impl->file = PositionalFile();
+    ::unlink(impl->file_name.c_str());
+    if (has_memo) ::unlink(memo_name.c_str());
+    throw;
+  }
   impl->header = bytes.substr(0, dbf::kHeaderSize);
-  if (has_memo) impl->memo = MemoFile::create(with_extension(impl->file_name, ".dbt"));
   impl->position_at_eof();
   impl->register_instance();
   return Table(std::move(impl));
@@ -800,10 +825,12 @@ void Table::copy_to(std::string_view name) {
     // Records in record order and nothing to translate: the bytes are copied as they stand.
     impl_->flush_window();
     std::uint64_t length = static_cast<std::uint64_t>(impl_->record_count) * impl_->record_length;
-    copy.impl_->file.copy_from(impl_->file, impl_->header_length, length,
-                               copy.impl_->header_length);
+    // Counted before the copy, so that a copy cut short by a failed write still counts the whole
+    // records it got.
     copy.impl_->record_count = impl_->record_count;
     copy.impl_->changed = true;
+    copy.impl_->file.copy_from(impl_->file, impl_->header_length, length,
+                               copy.impl_->header_length);
     copy.close();
     go_bottom();
     skip();

@@ -115,39 +115,79 @@ TEST_F(Faults, DocumentsThatAreNoRegularFilesReadAsEmptyWithoutBlocking) {
   EXPECT_EQ(matrix.substr(header + 3 * record, record), "     1    1");
 }
 
-// A run where writing must fail part way: the error box comes up, the end of input aborts, and
-// the exit status says so. The run's shell is sh, whose `ulimit -f` counts blocks of 512 bytes.
-void expect_failed_write_reported(const std::filesystem::path& dir, int limit_kib,
-                                  const std::string& count, const std::string& file_name) {
-  RunResult run =
-      run_lexomat(dir, answers("words", count), "ulimit -f " + std::to_string(2 * limit_kib) + ";");
-  EXPECT_EQ(run.exit_status, 2) << run.output;
-  EXPECT_NE(run.output.find("I/O error"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find(file_name), std::string::npos) << run.output;
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
-TEST_F(Faults, DiskFullAtTheMemoFile) {
-  write("words.txt", "bee\n");
-  write("text1.txt", std::string(300 * 1024, 'b'));
-  expect_failed_write_reported(dir_.path(), 200, "1", "title.dbt");
+// The inputs of a run, written into a directory, and the number of documents to answer.
+struct Corpus {
+  void (*write)(const std::filesystem::path& dir);
+  const char* documents;
+};
+
+void one_long_document(const std::filesystem::path& dir) {
+  write_bytes(dir / "words.txt", "bee\n");
+  write_bytes(dir / "text1.txt", std::string(300 * 1024, 'b'));
 }
 
-TEST_F(Faults, DiskFullAtTheMatrixTable) {
+// Two hundred words in five documents: the co-word tables outgrow the word and matrix tables.
+void many_words(const std::filesystem::path& dir) {
   std::string list;
   for (int i = 0; i < 200; ++i) list += letters_word(i, 4) + "\n";
-  write("words.txt", list);
-  for (int i = 1; i <= 400; ++i) write("text" + std::to_string(i) + ".txt", "x");
-  expect_failed_write_reported(dir_.path(), 300, "400", "matrix.dbf");
+  write_bytes(dir / "words.txt", list);
+  for (int d = 1; d <= 5; ++d) {
+    std::string text;
+    for (int i = 0; i < 30 * d; ++i) text += letters_word(i, 4) + " ";
+    write_bytes(dir / ("text" + std::to_string(d) + ".txt"), text);
+  }
 }
 
-TEST_F(Faults, DiskFullAtThePajekFile) {
-  // Thirty words of forty letters: every table stays under 10 KiB while cosine.dat, with its long
-  // vertex lines, grows past it.
+// Thirty words of forty letters: every table stays small while cosine.dat, with its long vertex
+// lines, grows past them.
+void long_words(const std::filesystem::path& dir) {
   std::string list;
   for (int i = 0; i < 30; ++i) list += letters_word(i, 39) + "\n";
-  write("words.txt", list);
-  write("text1.txt", list);
-  expect_failed_write_reported(dir_.path(), 10, "1", "cosine.dat");
+  write_bytes(dir / "words.txt", list);
+  write_bytes(dir / "text1.txt", list);
+}
+
+// The disk fills up while `target` is written: the file-size limit is set just below the size
+// the file has after a complete run, and above every file written before it. The error box
+// comes once, the end of input aborts, and every table left behind is whole.
+TEST_F(Faults, DiskFullAtEachFileLeavesEveryTableWhole) {
+  const struct {
+    Corpus corpus;
+    const char* target;
+  } kCases[] = {
+      {{one_long_document, "1"}, "title.dbt"}, {{many_words, "5"}, "words.dbf"},
+      {{many_words, "5"}, "matrix.dbf"},       {{many_words, "5"}, "matrix2.dbf"},
+      {{many_words, "5"}, "coocc.dbf"},        {{many_words, "5"}, "cosine.dbf"},
+      {{long_words, "1"}, "cosine.dat"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.target);
+    std::uintmax_t complete_size = 0;
+    {
+      ScratchDirectory complete;
+      c.corpus.write(complete.path());
+      ASSERT_EQ(run_lexomat(complete.path(), answers("words", c.corpus.documents)).exit_status, 0);
+      complete_size = std::filesystem::file_size(complete.path() / c.target);
+    }
+    ScratchDirectory dir;
+    c.corpus.write(dir.path());
+    // The run's shell is sh, whose `ulimit -f` counts blocks of 512 bytes.
+    const std::string limit = "ulimit -f " + std::to_string((complete_size - 1) / 512) + ";";
+    RunResult run = run_lexomat(dir.path(), answers("words", c.corpus.documents), limit);
+    EXPECT_EQ(run.exit_status, 2) << run.output;
+    EXPECT_EQ(occurrences(run.output, "I/O error"), 1u) << run.output;
+    EXPECT_NE(run.output.find("file '" + std::string(c.target) + "'"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(damaged_tables(dir.path()), std::vector<std::string>{});
+  }
 }
 
 // A directory nobody may write into. Root writes anywhere regardless of the mode bits, so there

@@ -101,6 +101,26 @@ TEST(ErrorBoxTest, RetryableErrorOffersRetryInPlaceOfIgnore) {
   EXPECT_THROW(ignore.handle(failure), RunAborted);
 }
 
+// An error after which nothing can go on offers neither Ignore nor Retry, only Abort and the
+// diagnostics, which return to the box.
+TEST(ErrorBoxTest, AbortOnlyErrorOffersNoWayOn) {
+  RuntimeError failure = file_failure_error("write", "title.dbf", "Input/output error");
+  failure.abort_only = true;
+  const std::string box =
+      "\nI/O error 102 in title.dbf"
+      "\nfile write error"
+      "\nfile 'title.dbf'"
+      "\nInput/output error"
+      "\nAbort  Callstack  Debug  Print";
+  BoxRun run("r\ni\nc\n\na\n");
+  EXPECT_THROW(run.handle(failure), RunAborted);
+  const std::string output = run.output();
+  EXPECT_EQ(output.substr(0, box.size()), box);
+  EXPECT_NE(output.find("Operation: write"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Retry"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Ignore"), std::string::npos) << output;
+}
+
 TEST(ErrorBoxTest, OverflowBoxShowsItsDescriptionLines) {
   BoxRun run("a\n");
   EXPECT_THROW(run.handle(numeric_overflow_error("V1", 100000, 5, 0)), RunAborted);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "runtime/file_size_limit.h"
 #include "test_support.h"
 
 namespace lexomat {
@@ -155,39 +156,81 @@ TEST(OutputFileTest, CreateFailsQuietlyWhereNoFileCanBeMade) {
   EXPECT_TRUE(errors.seen.empty());
 }
 
+// The file-size limit stands for a full disk: the first 512 bytes fit, the rest fails.
+constexpr rlim_t kRoomForBytes = 512;
+
 TEST(OutputFileTest, FailedWriteIsReportedAndRetriedUntilAbort) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDirectory dir;
   ScriptedErrors errors({ScriptedErrors::Choice::retry, ScriptedErrors::Choice::abort});
   OutputFile file;
-  ASSERT_TRUE(file.create("/dev/full"));
-  file.write("lines");
-  EXPECT_THROW(file.close(), RunAborted);
-  EXPECT_FALSE(file.is_open());
+  ASSERT_TRUE(file.create("cosine.dat"));
+  file.write(std::string(1000, 'l'));
+  {
+    testing::FileSizeLimit full(kRoomForBytes);
+    EXPECT_THROW(file.close(), RunAborted);
+    EXPECT_FALSE(file.is_open());
+    // Given up with the Abort: closing again on the way out neither writes nor reports.
+    file.close();
+  }
   ASSERT_EQ(errors.seen.size(), 2u);
   EXPECT_EQ(errors.seen[0].number, 102);
   EXPECT_TRUE(errors.seen[0].retryable);
-  EXPECT_EQ(errors.seen[0].place, "/dev/full");
+  EXPECT_FALSE(errors.seen[0].abort_only);
+  EXPECT_EQ(errors.seen[0].place, "cosine.dat");
+  EXPECT_EQ(read_bytes("cosine.dat"), std::string(kRoomForBytes, 'l'));
 }
 
 TEST(OutputFileTest, IgnoringAFailedWriteStillEndsTheRun) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDirectory dir;
   ScriptedErrors errors;  // answers Ignore
   OutputFile file;
-  ASSERT_TRUE(file.create("/dev/full"));
+  ASSERT_TRUE(file.create("cosine.dat"));
+  testing::FileSizeLimit full(kRoomForBytes);
   // Large enough to go to the file at once.
   EXPECT_THROW(file.write(std::string(1 << 20, 'z')), RunAborted);
+  file.write("more");
+  file.close();
   EXPECT_EQ(errors.seen.size(), 1u);
 }
 
 TEST(OutputFileTest, DestructorDoesNotReportAFailedWrite) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDirectory dir;
   ScriptedErrors errors;
   {
     OutputFile file;
-    ASSERT_TRUE(file.create("/dev/full"));
-    file.write("lost with the abort");
+    ASSERT_TRUE(file.create("cosine.dat"));
+    file.write(std::string(1000, 'x'));
+    testing::FileSizeLimit full(kRoomForBytes);
   }
   EXPECT_TRUE(errors.seen.empty());
+}
+
+// A link in the file's place is replaced by a new file; what it pointed to stays as it was.
+TEST(OutputFileTest, CreateReplacesLinksInsteadOfFollowingThem) {
+  ScratchDirectory dir;
+  fs::create_directory("elsewhere");
+  const struct {
+    const char* kind;
+    void (*make)(const fs::path& target, const fs::path& link);
+  } kLinks[] = {
+      {"symbolic link", [](const fs::path& t, const fs::path& l) { fs::create_symlink(t, l); }},
+      {"hard link", [](const fs::path& t, const fs::path& l) { fs::create_hard_link(t, l); }},
+  };
+  for (const auto& link : kLinks) {
+    SCOPED_TRACE(link.kind);
+    write_bytes("elsewhere/precious", "keep me");
+    link.make(fs::absolute("elsewhere/precious"), "varlist.sps");
+    OutputFile file;
+    ASSERT_TRUE(file.create("varlist.sps"));
+    file.write("\nVARIABLE LABELS");
+    file.close();
+    EXPECT_EQ(read_bytes("elsewhere/precious"), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("varlist.sps")));
+    EXPECT_EQ(fs::hard_link_count("varlist.sps"), 1u);
+    EXPECT_EQ(read_bytes("varlist.sps"), "\nVARIABLE LABELS");
+    fs::remove("elsewhere/precious");
+    fs::remove("varlist.sps");
+  }
 }
 
 }  // namespace

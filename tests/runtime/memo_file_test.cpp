@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/file_size_limit.h"
 #include "test_support.h"
 
 namespace lexomat {
@@ -143,6 +144,35 @@ TEST(MemoFile, NewTextsNeverOverwriteTheFile) {
   MemoFile memo = MemoFile::open("title.dbt");
   EXPECT_EQ(3u, memo.write(0, "new"));
   EXPECT_EQ(sample(700), memo.read(1));
+}
+
+// Texts that fill the disk part way, answered with Abort: the next free block is written past
+// every text that reached the file, however much of the pending texts did.
+TEST(MemoFile, AbortAfterAFailedWriteKeepsTheNextFreeBlockPastTheTexts) {
+  const struct {
+    const char* when;
+    int texts;  // of 1000 bytes: 4 MB of them go to disk while writing, fewer only at close
+  } kCases[] = {{"at close", 50}, {"while writing", 5000}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.when);
+    ScratchDirectory dir;
+    testing::ScriptedErrors errors({testing::ScriptedErrors::Choice::abort});
+    {
+      testing::FileSizeLimit full(20000);
+      MemoFile memo = MemoFile::create("title.dbt");
+      EXPECT_THROW(
+          {
+            for (int i = 0; i < c.texts; ++i) memo.write(0, sample(1000));
+            memo.close();
+          },
+          RunAborted);
+    }
+    EXPECT_EQ(1u, errors.seen.size());
+    const std::string bytes = read_bytes("title.dbt");
+    EXPECT_EQ(20000u, bytes.size());
+    EXPECT_GE(next_free(bytes), (bytes.size() + 511) / 512);
+    EXPECT_EQ(sample(1000), MemoFile::open("title.dbt").read(1));
+  }
 }
 
 }  // namespace

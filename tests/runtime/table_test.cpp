@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "runtime/file_size_limit.h"
 #include "runtime/runtime_error.h"
 #include "test_support.h"
 
@@ -444,6 +446,7 @@ TEST(Table, RefusesCorruptTableFiles) {
     ASSERT_EQ(1u, errors.seen.size());
     EXPECT_EQ(1004, errors.seen[0].number);
     EXPECT_EQ("bad.dbf", errors.seen[0].place);
+    EXPECT_TRUE(errors.seen[0].abort_only);  // there is no table to go on with
   }
 }
 
@@ -513,6 +516,153 @@ TEST(Table, CreateInReadOnlyDirectoryFails) {
   EXPECT_THROW(three_numbers("matrix"), RunAborted);
   ASSERT_EQ(1u, errors.seen.size());
   EXPECT_FALSE(std::filesystem::exists("matrix.dbf"));
+}
+
+// A write that fails part way (a full disk) and is answered with Abort: the table left behind
+// counts exactly the whole records that reached the disk, and a record cut short is cut off.
+TEST(Table, AbortAfterAFailedWriteCountsTheWholeRecordsOnDisk) {
+  constexpr rlim_t kRoom = 20000;  // 129 header bytes and 1241 records of 16, then 15 bytes
+  constexpr std::uint32_t kWholeRecords = (kRoom - 129) / 16;
+  const std::string kRecord = "     1    2    3";
+  const struct {
+    const char* when;
+    const char* name;
+    std::function<void()> write;
+  } kCases[] = {
+      {"at close", "matrix",
+       [&] {
+         Table matrix = three_numbers("matrix");
+         for (int i = 0; i < 5000; ++i) matrix.append_record(kRecord);
+         matrix.close();
+       }},
+      // More than a window of records: the failure comes while appending, and the table is
+      // closed by its destructor on the way out.
+      {"while appending", "matrix",
+       [&] {
+         Table matrix = three_numbers("matrix");
+         for (int i = 0; i < 300000; ++i) matrix.append_record(kRecord);
+       }},
+      {"in a copy", "matrix2",
+       [&] {
+         Table matrix = Table::open("source");
+         matrix.copy_to("matrix2");
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.when);
+    ScratchDirectory dir;
+    {
+      Table source = three_numbers("source");
+      for (int i = 0; i < 5000; ++i) source.append_record(kRecord);
+    }
+    ScriptedErrors errors({Choice::abort});
+    {
+      testing::FileSizeLimit full(kRoom);
+      EXPECT_THROW(c.write(), RunAborted);
+    }
+    EXPECT_EQ(1u, errors.seen.size());
+    const std::string file = std::string(c.name) + ".dbf";
+    EXPECT_EQ(kWholeRecords, stored_count(file));
+    EXPECT_EQ(129u + kWholeRecords * 16, read_bytes(file).size());
+    EXPECT_EQ(kRecord, read_bytes(file).substr(129 + (kWholeRecords - 1) * 16));
+  }
+}
+
+// A table whose header does not fit on the disk is no table: nothing is left that a later run
+// would open as one.
+TEST(Table, AbortWhileWritingTheHeaderLeavesNoFile) {
+  ScratchDirectory dir;
+  std::vector<FieldSpec> fields;
+  for (int i = 0; i < 100; ++i) fields.push_back({"v" + std::to_string(i), 'N', 5, 0});
+  ScriptedErrors errors({Choice::abort});
+  {
+    testing::FileSizeLimit full(1024);  // the header takes 3233 bytes
+    EXPECT_THROW(Table::create("matrix", fields), RunAborted);
+  }
+  EXPECT_EQ(1u, errors.seen.size());
+  EXPECT_FALSE(std::filesystem::exists("matrix.dbf"));
+}
+
+// A table with texts: the memo file's next free block stays past every text that reached it.
+TEST(Table, AbortAfterAFailedMemoWriteKeepsTheMemoHeaderPastItsTexts) {
+  ScratchDirectory dir;
+  ScriptedErrors errors({Choice::abort});
+  {
+    testing::FileSizeLimit full(20000);
+    Table title = Table::create("title", {{"ti", 'M', 10, 0}});
+    EXPECT_THROW(
+        {
+          for (int i = 0; i < 100; ++i) {
+            title.append_blank();
+            title.put_memo(0, std::string(700, static_cast<char>('a' + i % 26)));
+          }
+          title.close();
+        },
+        RunAborted);
+  }
+  EXPECT_EQ(1u, errors.seen.size());
+  const std::string memo = read_bytes("title.dbt");
+  std::uint32_t next_free = 0;
+  for (int i = 3; i >= 0; --i) next_free = next_free << 8 | static_cast<unsigned char>(memo[i]);
+  EXPECT_GE(next_free * 512ull, memo.size());
+  Table title = Table::open("title");
+  EXPECT_EQ(100u, title.record_count());
+  EXPECT_EQ(std::string(700, 'a'), title.memo(0));
+}
+
+// The file names of a table, its memo, its index and its copy may be links to files elsewhere:
+// each is replaced by a new file, and what a link pointed to stays as it was.
+TEST(Table, LinksInThePlaceOfItsFilesAreReplaced) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("elsewhere");
+  const char* kNames[] = {"title.dbf", "title.dbt", "word.ntx", "copy.dbf", "copy.dbt"};
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic links" : "hard links");
+    for (const char* name : kNames) {
+      std::filesystem::path target = std::filesystem::absolute("elsewhere") / name;
+      write_bytes(target, "keep me");
+      std::filesystem::remove(name);
+      if (symbolic) {
+        std::filesystem::create_symlink(target, name);
+      } else {
+        std::filesystem::create_hard_link(target, name);
+      }
+    }
+    {
+      Table title = Table::create("title", {{"word", 'C', 4, 0}, {"ti", 'M', 10, 0}});
+      title.append_blank();
+      title.put_text(0, "bee");
+      title.put_memo(1, "a bee in a hive");
+      title.create_index("word", 0);
+      title.copy_to("copy");
+    }
+    for (const char* name : kNames) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ("keep me", read_bytes(std::filesystem::path("elsewhere") / name));
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
+      EXPECT_EQ(1u, std::filesystem::hard_link_count(name));
+    }
+    EXPECT_EQ("a bee in a hive", Table::open("copy").memo(1));
+  }
+
+  // A table opened for update through a symbolic link is read, never written through it.
+  {
+    Table plain = three_numbers("elsewhere/linked");
+    plain.append_blank();
+  }
+  std::filesystem::create_symlink(std::filesystem::absolute("elsewhere/linked.dbf"), "linked.dbf");
+  const std::string target = read_bytes("elsewhere/linked.dbf");
+  ScriptedErrors errors({Choice::abort});
+  EXPECT_THROW(
+      {
+        Table linked = Table::open("linked");
+        EXPECT_EQ(1u, linked.record_count());
+        linked.append_blank();
+        linked.close();
+      },
+      RunAborted);
+  EXPECT_EQ("write", errors.seen.at(0).operation);
+  EXPECT_EQ(target, read_bytes("elsewhere/linked.dbf"));
 }
 
 // Runs in a child process: writes a table past a file-size limit of 20000 bytes.

@@ -1,0 +1,56 @@
+#include "runtime/directory_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace lexomat {
+namespace {
+
+constexpr std::string_view kRefusal =
+    "Another lexomat run is working in this directory: this run is refused. Try again when it "
+    "has ended.\n";
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(fd, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+// Whether standard output and standard error are one file (a terminal, or `2>&1`): the refusal
+// is then written once.
+bool same_output() {
+  struct stat out {};
+  struct stat err {};
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
+         out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+}  // namespace
+
+bool take_working_directory() {
+  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return true;
+  for (;;) {
+    // The descriptor is deliberately never closed: the lock is held until the process ends.
+    if (::flock(directory, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      ::close(directory);
+      return true;
+    }
+    ::close(directory);
+    write_all(STDERR_FILENO, kRefusal);
+    if (!same_output()) write_all(STDOUT_FILENO, kRefusal);
+    return false;
+  }
+}
+
+}  // namespace lexomat
