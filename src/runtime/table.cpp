@@ -842,4 +842,43 @@ void Table::close_index() {
   impl_->index_stale = false;
 }
 
+void Table::put_memo_in_pieces(int position,
+                               const std::function<PieceSource(std::string& piece)>& next_piece) {
+  impl_->require_type(position, 'M');
+  if (impl_->at_eof) return;
+  if (memo_block(field_image(position)) != 0) {
+    throw std::logic_error(impl_->place(position) + " already holds a text");
+  }
+  MemoFile& memo = *impl_->memo;
+  memo.begin_text();
+  std::string piece;
+  try {
+    for (PieceSource said = PieceSource::more; said != PieceSource::end;) {
+      piece.clear();
+      said = next_piece(piece);
+      if (said == PieceSource::failed) {
+        memo.abandon_text();
+        return;
+      }
+      const std::size_t nul = piece.find('\0');
+      if (nul != std::string::npos) {
+        piece.resize(nul);
+        said = PieceSource::end;
+      }
+      memo.append_to_text(piece);
+    }
+  } catch (...) {
+    try {
+      memo.abandon_text();
+    } catch (...) {
+    }
+    throw;
+  }
+  std::uint32_t block = memo.finish_text();
+  if (block == 0) return;
+  char* field = impl_->writable_record() + impl_->offsets[position];
+  write_integer_image(field, block, impl_->fields[position].width);
+  impl_->mark_dirty();
+}
+
 }  // namespace lexomat
