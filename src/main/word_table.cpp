@@ -10,6 +10,7 @@
 
 #include "main/word_list.h"
 #include "runtime/console.h"
+#include "runtime/file_reader.h"
 #include "runtime/files.h"
 #include "runtime/runtime_error.h"
 #include "runtime/table.h"
@@ -45,22 +46,27 @@ std::string import_file_name(std::string_view v1) {
   return name;
 }
 
-// The bytes of the word-list file. A file that cannot be opened is reported; when the run goes
-// on nothing is imported.
-std::string read_word_list(const std::string& name) {
+// The word-list file, read in pieces. A file that cannot be opened is reported; when the run
+// goes on nothing is imported.
+std::optional<FileReader> open_word_list(const std::string& name) {
   while (true) {
-    if (std::optional<std::string> bytes = read_regular_file(name)) return *std::move(bytes);
-    if (raise_error(file_open_error(name)) != Recovery::retry) return {};
+    if (std::optional<FileReader> file = FileReader::open(name)) return file;
+    if (raise_error(file_open_error(name)) != Recovery::retry) return std::nullopt;
   }
 }
 
 void import_word_list(Table& words, const std::string& v1, int word_field, int varname_field) {
-  const std::string bytes = read_word_list(import_file_name(v1));
-  for_each_import_line(bytes, [&](const ImportLine& line) {
+  std::optional<FileReader> file = open_word_list(import_file_name(v1));
+  if (!file) return;
+  ImportLineSplitter lines([&](const ImportLine& line) {
     words.append_blank();
     words.put_text(word_field, line.word);
     words.put_text(varname_field, line.varname);
   });
+  // A file that cannot be read on is taken to end there.
+  std::string piece;
+  while (file->read(piece) && !piece.empty()) lines.feed(piece);
+  lines.finish();
 }
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
