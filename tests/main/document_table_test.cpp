@@ -149,7 +149,8 @@ TEST_F(DocumentTableTest, DocumentsSpanningManyPiecesStoreTheWholeTextRule) {
   constexpr std::size_t kPiece = FileReader::kPieceSize;
   auto document = [](std::size_t length, std::vector<std::pair<std::size_t, std::string>> at) {
     std::string bytes(length, ' ');
-    for (std::size_t i = 0; i < length; ++i) bytes[i] = "word\r\n wORD\n"[i % 14];
+    constexpr std::string_view kFill = "word\r\n wORD\n";
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = kFill[i % kFill.size()];
     for (const auto& [offset, insert] : at) bytes.replace(offset, insert.size(), insert);
     return bytes;
   };
