@@ -1,11 +1,14 @@
 #include "main/document_table.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "main/document_numbers.h"
 #include "main/line_breaks.h"
 #include "runtime/console.h"
+#include "runtime/file_reader.h"
 #include "runtime/files.h"
 #include "runtime/table.h"
 
@@ -42,6 +45,33 @@ void rewrite_structure_table(const char* name) {
   structure.close();
 }
 
+// A document's text handed to its memo field piece by piece through the line-break rule, so that
+// a document of any size takes the same memory. A missing or unreadable file is an empty text;
+// a NUL byte ends the text, and nothing after it is read.
+class DocumentPieces {
+ public:
+  explicit DocumentPieces(const std::string& file_name) : file_(FileReader::open(file_name)) {}
+
+  Table::PieceSource operator()(std::string& piece) {
+    check_interrupt();
+    if (!file_ || filter_.ended()) return finish(piece);
+    if (!file_->read(bytes_)) return Table::PieceSource::failed;
+    if (bytes_.empty()) return finish(piece);
+    filter_.feed(bytes_, piece);
+    return Table::PieceSource::more;
+  }
+
+ private:
+  Table::PieceSource finish(std::string& piece) {
+    filter_.finish(piece);
+    return Table::PieceSource::end;
+  }
+
+  std::optional<FileReader> file_;
+  LineBreakFilter filter_;
+  std::string bytes_;
+};
+
 }  // namespace
 
 void build_document_table(double v2) {
@@ -57,8 +87,8 @@ void build_document_table(double v2) {
     title.append_blank();
     // A missing or unreadable file is an empty document: its record is still appended, so that
     // record numbers stay document numbers.
-    std::string vti = read_regular_file(document_file_name(counter)).value_or(std::string());
-    title.put_memo(ti, replace_line_breaks(vti));
+    DocumentPieces pieces(document_file_name(counter));
+    title.put_memo_in_pieces(ti, std::ref(pieces));
   }
   title.close();
 }

@@ -11,29 +11,45 @@ constexpr char kSoftLineBreak = static_cast<char>(141);
 }  // namespace
 
 std::string replace_line_breaks(std::string_view text) {
-  text = text.substr(0, text.find(kNul));
-  // The text never grows, so it is written into a buffer of its own length and cut at the end.
-  std::string result(text.size(), ' ');
-  char* out = result.data();
-  // At most one CR or soft line break waits to learn whether an LF follows it.
-  bool holding = false;
-  char held = kNul;
-  for (char byte : text) {
+  std::string result;
+  result.reserve(text.size());
+  LineBreakFilter filter;
+  filter.feed(text, result);
+  filter.finish(result);
+  return result;
+}
+
+void LineBreakFilter::feed(std::string_view piece, std::string& out) {
+  if (ended_) return;
+  const std::size_t nul = piece.find(kNul);
+  if (nul != std::string_view::npos) {
+    piece = piece.substr(0, nul);
+    ended_ = true;
+  }
+  // The output outgrows the piece by at most the byte held back from the piece before, so it is
+  // written into room made once and cut at the end.
+  const std::size_t start = out.size();
+  out.resize(start + piece.size() + 1);
+  char* to = out.data() + start;
+  for (char byte : piece) {
     if (byte == kLineFeed) {
-      *out++ = ' ';
-      holding = false;
+      *to++ = ' ';
+      holding_ = false;
     } else if (byte == kCarriageReturn || byte == kSoftLineBreak) {
-      held = byte;
-      holding = true;
+      held_ = byte;
+      holding_ = true;
     } else {
-      if (holding) *out++ = held;
-      holding = false;
-      *out++ = byte;
+      if (holding_) *to++ = held_;
+      holding_ = false;
+      *to++ = byte;
     }
   }
-  if (holding) *out++ = held;
-  result.resize(static_cast<std::size_t>(out - result.data()));
-  return result;
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void LineBreakFilter::finish(std::string& out) {
+  if (holding_) out.push_back(held_);
+  holding_ = false;
 }
 
 }  // namespace lexomat

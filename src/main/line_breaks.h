@@ -12,4 +12,23 @@ namespace lexomat {
 // stays, and every other byte keeps its value and place. The result is never longer.
 std::string replace_line_breaks(std::string_view text);
 
+// The same rule over a text given in pieces, so that a document need not be held whole: the
+// byte held back at the end of one piece waits for the next, and a NUL in any piece ends the
+// text. Feeding every piece and then finishing gives exactly replace_line_breaks of the whole.
+class LineBreakFilter {
+ public:
+  // Appends what the piece gives to `out` (at most one byte more than the piece). Nothing once
+  // the text has ended.
+  void feed(std::string_view piece, std::string& out);
+  // Appends the byte still held back, if any; the text is complete.
+  void finish(std::string& out);
+  // Whether a NUL has ended the text: further pieces are ignored.
+  bool ended() const { return ended_; }
+
+ private:
+  bool holding_ = false;
+  char held_ = '\0';
+  bool ended_ = false;
+};
+
 }  // namespace lexomat

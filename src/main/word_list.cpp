@@ -30,19 +30,42 @@ bool is_capital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
-void for_each_import_line(std::string_view file_bytes,
-                          const std::function<void(const ImportLine&)>& action) {
+namespace {
+
+// Hands the lines at the start of `bytes` to `action` and returns the number of bytes they took.
+// Unless `at_end`, a last run of bytes that may still grow into a longer line is left alone.
+std::size_t take_lines(std::string_view bytes, bool at_end,
+                       const std::function<void(const ImportLine&)>& action) {
   std::size_t at = 0;
-  while (at < file_bytes.size()) {
+  while (at < bytes.size()) {
     // A long line is taken in pieces; its line feed belongs to the last one. The search looks
     // no further than one piece, so a file without line feeds is still read in linear time.
-    const std::string_view window = file_bytes.substr(at, kImportLineLimit);
+    const std::string_view window = bytes.substr(at, kImportLineLimit);
     const std::size_t line_feed = window.find(kLineFeed);
+    if (line_feed == std::string_view::npos && window.size() < kImportLineLimit && !at_end) break;
     const std::string_view piece =
         line_feed == std::string_view::npos ? window : window.substr(0, line_feed + 1);
     action(import_line(piece));
     at += piece.size();
   }
+  return at;
+}
+
+}  // namespace
+
+void for_each_import_line(std::string_view file_bytes,
+                          const std::function<void(const ImportLine&)>& action) {
+  take_lines(file_bytes, /*at_end=*/true, action);
+}
+
+void ImportLineSplitter::feed(std::string_view piece) {
+  waiting_.append(piece);
+  waiting_.erase(0, take_lines(waiting_, /*at_end=*/false, action_));
+}
+
+void ImportLineSplitter::finish() {
+  take_lines(waiting_, /*at_end=*/true, action_);
+  waiting_.clear();
 }
 
 std::vector<ImportLine> split_import_lines(std::string_view file_bytes) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lexomat {
@@ -29,6 +30,21 @@ struct ImportLine {
 // NUL byte ends its text. Every line gives one entry, an empty one too; an empty file gives none.
 void for_each_import_line(std::string_view file_bytes,
                           const std::function<void(const ImportLine&)>& action);
+// The same split over the file's bytes given in pieces, so that the file need not be held whole:
+// a line that a piece's edge cuts waits for the next piece.
+class ImportLineSplitter {
+ public:
+  explicit ImportLineSplitter(std::function<void(const ImportLine&)> action)
+      : action_(std::move(action)) {}
+  void feed(std::string_view piece);
+  // The bytes still waiting are the last line.
+  void finish();
+
+ private:
+  std::function<void(const ImportLine&)> action_;
+  std::string waiting_;
+};
+
 // The same lines gathered in a vector.
 std::vector<ImportLine> split_import_lines(std::string_view file_bytes);
 

@@ -3,6 +3,7 @@
 #include "main/word_table.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "main/word_list.h"
 #include "runtime/console.h"
+#include "runtime/file_reader.h"
 #include "runtime/files.h"
 #include "runtime/runtime_error.h"
 #include "runtime/table.h"
@@ -45,22 +47,24 @@ std::string import_file_name(std::string_view v1) {
   return name;
 }
 
-// The bytes of the word-list file. A file that cannot be opened is reported; when the run goes
-// on nothing is imported.
-std::string read_word_list(const std::string& name) {
+// The word-list file, read in pieces. A file that cannot be opened is reported; when the run
+// goes on nothing is imported.
+std::optional<FileReader> open_word_list(const std::string& name) {
   while (true) {
-    if (std::optional<std::string> bytes = read_regular_file(name)) return *std::move(bytes);
-    if (raise_error(file_open_error(name)) != Recovery::retry) return {};
+    if (std::optional<FileReader> file = FileReader::open(name)) return file;
+    if (raise_error(file_open_error(name)) != Recovery::retry) return std::nullopt;
   }
 }
 
-void import_word_list(Table& words, const std::string& v1, int word_field, int varname_field) {
-  const std::string bytes = read_word_list(import_file_name(v1));
-  for_each_import_line(bytes, [&](const ImportLine& line) {
-    words.append_blank();
-    words.put_text(word_field, line.word);
-    words.put_text(varname_field, line.varname);
-  });
+void import_word_list(const std::string& v1,
+                      const std::function<void(const ImportLine&)>& append_line) {
+  std::optional<FileReader> file = open_word_list(import_file_name(v1));
+  if (!file) return;
+  ImportLineSplitter lines(append_line);
+  // A file that cannot be read on is taken to end there.
+  std::string piece;
+  while (file->read(piece) && !piece.empty()) lines.feed(piece);
+  lines.finish();
 }
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
@@ -116,19 +120,16 @@ void build_word_table(const std::string& v1) {
   const int word_field = words.require_field("WORD");
   const int varname_field = words.require_field("VARNAME");
 
-  import_word_list(words, v1, word_field, varname_field);
-  words.for_each_record([&] {
-    std::string word = words.text(word_field);
+  // Each line's record is upper-cased, numbered, marked when blank and normalised as it is
+  // appended: every one of these steps looks at its own record only, so one pass over the
+  // records does what a pass per step would.
+  import_word_list(v1, [&](const ImportLine& line) {
+    words.append_blank();
+    std::string word = line.word;
     upper_case_letters(word);
-    words.put_text(word_field, word);
-  });
-  words.for_each_record(
-      [&] { words.put_text(varname_field, "v" + std::to_string(words.record_number())); });
-  words.for_each_record([&] {
-    if (is_blank(words.text(word_field))) words.mark_deleted();
-  });
-  words.for_each_record([&] {
-    const NormalisedEntry entry = normalise_entry(words.text(word_field));
+    words.put_text(varname_field, "v" + std::to_string(words.record_number()));
+    if (is_blank(word)) words.mark_deleted();
+    const NormalisedEntry entry = normalise_entry(word);
     if (entry.too_short) words.mark_deleted();
     words.put_text(word_field, entry.word);
   });

@@ -270,4 +270,69 @@ void MemoFile::close() {
   file_.close();
 }
 
+void MemoFile::begin_text() {
+  text_block_ = std::max<std::uint32_t>(next_free_, 1);
+  text_length_ = 0;
+  text_has_own_end_ = false;
+  size_before_text_ = logical_size_;
+}
+
+void MemoFile::append_to_text(std::string_view piece) {
+  if (piece.empty()) return;
+  if (!text_has_own_end_) {
+    if (const void* end = std::memchr(piece.data(), kTextEnd, piece.size())) {
+      text_has_own_end_ = true;
+      text_own_end_ =
+          text_length_ + static_cast<std::size_t>(static_cast<const char*>(end) - piece.data());
+    }
+  }
+  append_bytes(block_offset(text_block_) + text_length_, piece);
+  text_length_ += piece.size();
+}
+
+std::uint32_t MemoFile::finish_text() {
+  if (text_length_ == 0) return 0;
+  append_bytes(block_offset(text_block_) + text_length_, std::string_view(&kTextEnd, 1));
+  std::uint64_t next = text_block_ + text_length_ / kBlockSize + 1;
+  next_free_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX));
+  next_free_dirty_ = true;
+  remember_end(text_block_,
+               static_cast<std::size_t>(text_has_own_end_ ? text_own_end_ : text_length_));
+  return text_block_;
+}
+
+void MemoFile::abandon_text() {
+  if (text_length_ == 0) return;
+  if (!pending_.empty() && pending_start_ <= size_before_text_) {
+    // Every byte of the text is still pending: it is forgotten before it reaches the disk.
+    pending_.resize(static_cast<std::size_t>(size_before_text_ - pending_start_));
+  } else {
+    flush_pending();
+    drop_cache();
+    file_.truncate(size_before_text_);
+  }
+  logical_size_ = size_before_text_;
+  text_length_ = 0;
+}
+
+// Bytes that lengthen the file go to the pending bytes, written in large pieces; anything else
+// (a file whose next free block lies inside it) is written where it belongs at once.
+void MemoFile::append_bytes(std::uint64_t start, std::string_view bytes) {
+  if (start >= logical_size_) {
+    std::uint64_t pending_end = pending_start_ + pending_.size();
+    bool would_outgrow = pending_.size() + bytes.size() > kPendingLimit;
+    if (!pending_.empty() && (start - pending_end >= kBlockSize || would_outgrow)) flush_pending();
+    if (pending_.empty()) pending_start_ = start;
+    pending_.append(start - (pending_start_ + pending_.size()), '\0');
+    pending_.append(bytes);
+    logical_size_ = start + bytes.size();
+    if (pending_.size() >= kPendingLimit) flush_pending();
+    return;
+  }
+  flush_pending();
+  drop_cache();
+  file_.write_at(bytes.data(), bytes.size(), start);
+  logical_size_ = std::max<std::uint64_t>(logical_size_, start + bytes.size());
+}
+
 }  // namespace lexomat

@@ -52,6 +52,17 @@ class MemoFile {
   // it, so that the next text stored never overwrites one that did.
   void close_quietly();
 
+  // A new text given in pieces, for a record that has none yet, so that a text need not be held
+  // whole: it goes to new blocks at the end of the file, exactly as write(0, whole text) would
+  // put it. Between begin_text and finish_text or abandon_text no other text is read or written.
+  void begin_text();
+  void append_to_text(std::string_view piece);
+  // Writes the end byte and the next-free block; returns the text's first block, or 0 for an
+  // empty text, which writes nothing.
+  std::uint32_t finish_text();
+  // Takes back what the pieces wrote: the file is as it was before begin_text.
+  void abandon_text();
+
  private:
   explicit MemoFile(PositionalFile file) : file_(std::move(file)) {}
   bool fits_in_place(std::uint32_t block, std::size_t stored_length);
@@ -84,6 +95,14 @@ class MemoFile {
   // place need not search for it again.
   std::uint32_t known_block_ = 0;
   std::size_t known_end_ = 0;
+
+  // The text being given in pieces.
+  void append_bytes(std::uint64_t start, std::string_view bytes);
+  std::uint32_t text_block_ = 0;
+  std::uint64_t text_length_ = 0;
+  std::uint64_t text_own_end_ = 0;  // where the text's own first end byte lies, if it has one
+  bool text_has_own_end_ = false;
+  std::uint64_t size_before_text_ = 0;
 };
 
 }  // namespace lexomat

@@ -318,22 +318,27 @@ struct Table::Impl {
   }
 
   void build_index(int key_field) {
-    const FieldSpec& field = fields[key_field];
-    std::size_t width = static_cast<std::size_t>(field.width);
-    std::string keys;
-    keys.reserve(static_cast<std::size_t>(record_count) * width);
-    for (std::uint32_t record = 1; record <= record_count; ++record) {
-      load(record);
-      const char* data =
-          window.data() + static_cast<std::size_t>(record - window_first) * record_length;
-      keys.append(data + offsets[key_field], width);
-    }
-    index.emplace(key_field, width, std::move(keys));
-    std::string image = index->file_image();
-    PositionalFile out = PositionalFile::create(index_file);
-    out.write_at(image.data(), image.size(), 0);
-    out.close();
+    const std::size_t width = static_cast<std::size_t>(fields[key_field].width);
+    const std::size_t key_offset = offsets[key_field];
+    index.reset();  // its file is made anew
+    index.emplace(KeyIndex::build(
+        index_file, key_field, width, record_count,
+        [this, width, key_offset](std::uint32_t record) {
+          load(record);
+          return std::string_view(
+              window.data() + static_cast<std::size_t>(record - window_first) * record_length +
+                  key_offset,
+              width);
+        }));
     index_stale = false;
+  }
+
+  // The index position of the current record.
+  std::uint32_t current_index_position() {
+    const int key_field = index->key_field();
+    return index->position_of(current,
+                              std::string_view(record_data() + offsets[key_field],
+                                               static_cast<std::size_t>(fields[key_field].width)));
   }
 
   // Brings a stale index (records appended or keys changed while it was open) up to date before
@@ -342,8 +347,8 @@ struct Table::Impl {
     if (!index || !index_stale) return;
     build_index(index->key_field());
     if (!at_eof) {
-      index_position = index->position_of(current);
       load(current);
+      index_position = current_index_position();
     }
   }
 
@@ -370,8 +375,8 @@ struct Table::Impl {
   void go_to(std::uint32_t record) {
     refresh_index();
     if (record < 1 || record > record_count) return position_at_eof();
-    if (index) index_position = index->position_of(record);
     position_on(record);
+    if (index) index_position = current_index_position();
   }
 
   void skip() {
@@ -867,6 +872,45 @@ void Table::close_index() {
   impl_->refresh_index();
   impl_->index.reset();
   impl_->index_stale = false;
+}
+
+void Table::put_memo_in_pieces(int position,
+                               const std::function<PieceSource(std::string& piece)>& next_piece) {
+  impl_->require_type(position, 'M');
+  if (impl_->at_eof) return;
+  if (memo_block(field_image(position)) != 0) {
+    throw std::logic_error(impl_->place(position) + " already holds a text");
+  }
+  MemoFile& memo = *impl_->memo;
+  memo.begin_text();
+  std::string piece;
+  try {
+    for (PieceSource said = PieceSource::more; said != PieceSource::end;) {
+      piece.clear();
+      said = next_piece(piece);
+      if (said == PieceSource::failed) {
+        memo.abandon_text();
+        return;
+      }
+      const std::size_t nul = piece.find('\0');
+      if (nul != std::string::npos) {
+        piece.resize(nul);
+        said = PieceSource::end;
+      }
+      memo.append_to_text(piece);
+    }
+  } catch (...) {
+    try {
+      memo.abandon_text();
+    } catch (...) {
+    }
+    throw;
+  }
+  std::uint32_t block = memo.finish_text();
+  if (block == 0) return;
+  char* field = impl_->writable_record() + impl_->offsets[position];
+  write_integer_image(field, block, impl_->fields[position].width);
+  impl_->mark_dirty();
 }
 
 }  // namespace lexomat

@@ -123,6 +123,15 @@ class Table {
   // Back to record-number order; the index file stays on disk.
   void close_index();
 
+  // What a source of a memo text given in pieces says after handing over one piece.
+  enum class PieceSource { more, end, failed };
+  // Memo field of a record that has no text yet: stores a text given in pieces, without holding
+  // it whole, where put_memo of the whole text would put it. `next_piece` appends the next bytes
+  // to its (empty) argument; the text ends at `end` or at its first NUL byte. A source that
+  // fails, and a run that ends meanwhile, leave the field blank and the memo file as it was.
+  void put_memo_in_pieces(int position,
+                          const std::function<PieceSource(std::string& piece)>& next_piece);
+
  private:
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);

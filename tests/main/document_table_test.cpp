@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "literal_rules.h"
 #include "main/document_fixtures.h"
 #include "main/document_numbers.h"
+#include "runtime/file_reader.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
@@ -137,6 +140,42 @@ TEST_F(DocumentTableTest, SecondRunKeepsNothingOfTheFirst) {
   EXPECT_EQ((std::vector<std::string>{"second"}), stored_texts());
   EXPECT_EQ(std::string::npos, read_bytes("title.dbt").find("first run"));
   EXPECT_FALSE(std::filesystem::exists("title.dbx"));
+}
+
+// Documents longer than a piece of the file reader, with line breaks, a CR held at the end, a NUL
+// and Ctrl-Z bytes at the edges of the pieces: the memo file holds byte for byte what storing
+// each whole text after the literal line-break rule gives.
+TEST_F(DocumentTableTest, DocumentsSpanningManyPiecesStoreTheWholeTextRule) {
+  constexpr std::size_t kPiece = FileReader::kPieceSize;
+  auto document = [](std::size_t length, std::vector<std::pair<std::size_t, std::string>> at) {
+    std::string bytes(length, ' ');
+    constexpr std::string_view kFill = "word\r\n wORD\n";
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = kFill[i % kFill.size()];
+    for (const auto& [offset, insert] : at) bytes.replace(offset, insert.size(), insert);
+    return bytes;
+  };
+  const std::vector<std::string> documents = {
+      document(3 * kPiece + 7, {{kPiece - 1, "\r\n"},
+                                {2 * kPiece - 1, "\x8D\n"},
+                                {3 * kPiece - 2, "\r\r\x1A"},
+                                {3 * kPiece + 6, "\r"}}),
+      "A\r\nB",
+      document(kPiece + 10, {{kPiece - 1, "\r"}, {kPiece, "\0"}}),
+      document(2 * kPiece, {{kPiece - 1, "\x8D"}, {2 * kPiece - 1, "\r"}}),
+  };
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    write_bytes("text" + std::to_string(i + 1) + ".txt", documents[i]);
+  }
+  build_document_table(static_cast<double>(documents.size()));
+
+  Table expected = Table::create("expected", {{"ti", 'M', 10, 0}, {"nd", 'N', 5, 0}});
+  for (const std::string& bytes : documents) {
+    expected.append_blank();
+    expected.put_memo(0, testing::literal_line_breaks(bytes));
+  }
+  expected.close();
+  EXPECT_EQ(read_bytes("expected.dbt"), read_bytes("title.dbt"));
+  EXPECT_EQ(read_bytes("expected.dbf").substr(32), read_bytes("title.dbf").substr(32));
 }
 
 TEST(DocumentNumbers, LastDocumentIsTheWholePartAndAlwaysReachable) {

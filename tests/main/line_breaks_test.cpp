@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "literal_rules.h"
+
 namespace lexomat {
 namespace {
 
@@ -35,6 +37,29 @@ TEST(LineBreaks, LineEndsBecomeOneBlankAndOtherBytesStay) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(c.expected, replace_line_breaks(c.text)) << c.name;
+  }
+}
+
+// A held CR or 141 waits across the edge between two pieces, and a NUL in a later piece still
+// ends the text: split anywhere, and in one-byte pieces, the filter gives the whole-text rule.
+TEST(LineBreaks, TextInPiecesGivesTheWholeTextRule) {
+  const std::string text = "A\r\nB\r\rC\x8D\nD\x8D\rE\r\x8D\r\nF\r\n\nG\rH\x1A\r"s;
+  const std::string with_nul = "A\r\nB\r\0C\nD"s;
+  for (const std::string& whole : {text, with_nul, text + "\r"}) {
+    const std::string expected = testing::literal_line_breaks(whole);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      std::string out;
+      LineBreakFilter filter;
+      filter.feed(std::string_view(whole).substr(0, cut), out);
+      filter.feed(std::string_view(whole).substr(cut), out);
+      filter.finish(out);
+      EXPECT_EQ(expected, out) << "cut at " << cut;
+    }
+    std::string out;
+    LineBreakFilter filter;
+    for (char byte : whole) filter.feed(std::string_view(&byte, 1), out);
+    filter.finish(out);
+    EXPECT_EQ(expected, out) << "one byte at a time";
   }
 }
 

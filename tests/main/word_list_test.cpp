@@ -84,6 +84,28 @@ TEST(SplitImportLines, CharactersBeyondTheWordGoToVarname) {
             split_import_lines(std::string(40, 'w') + "abc")[0].varname);
 }
 
+// A file given in pieces, cut anywhere (inside a CR LF, a long line or its 1078-byte edge), splits
+// into the lines of the whole file.
+TEST(SplitImportLines, FileInPiecesSplitsAsTheWholeFile) {
+  const std::string file = "one\r\ntwo\n" + std::string(1077, 'x') + "\n" + std::string(1078, 'y') +
+                           "\n\r\n" + std::string(2500, 'z') + "last";
+  auto words = [](const std::vector<ImportLine>& lines) {
+    std::vector<std::string> result;
+    for (const ImportLine& line : lines) result.push_back(line.word + line.varname);
+    return result;
+  };
+  const std::vector<std::string> expected = words(split_import_lines(file));
+  for (std::size_t piece_size : {std::size_t{1}, std::size_t{7}, std::size_t{1078}, file.size()}) {
+    std::vector<ImportLine> lines;
+    ImportLineSplitter splitter([&lines](const ImportLine& line) { lines.push_back(line); });
+    for (std::size_t at = 0; at < file.size(); at += piece_size) {
+      splitter.feed(std::string_view(file).substr(at, piece_size));
+    }
+    splitter.finish();
+    EXPECT_EQ(expected, words(lines)) << "pieces of " << piece_size;
+  }
+}
+
 TEST(UpperCaseLetters, ChangesOnlyAToZ) {
   std::string text = "az AZ 09 _{~ \xe9\xff `@[";
   upper_case_letters(text);

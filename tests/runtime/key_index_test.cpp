@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,12 @@ namespace {
 
 using testing::read_bytes;
 using testing::ScratchDirectory;
+
+template <typename Action>
+std::string read_bytes_after(Action action) {
+  action();
+  return read_bytes("word.ntx");
+}
 
 std::string key(std::string word) {
   word.resize(40, ' ');
@@ -36,14 +44,53 @@ const std::vector<std::string> kWords = {
 };
 const std::vector<std::uint32_t> kOrder = {7, 8, 3, 10, 1, 6, 9, 5, 2, 4};
 
-TEST(KeyIndex, OrdersByUnsignedBytesThenRecordNumber) {
-  std::string keys;
-  for (const std::string& word : kWords) keys += word;
-  KeyIndex index(0, 40, keys);
-  ASSERT_EQ(kWords.size(), index.size());
+std::vector<std::uint32_t> index_order(KeyIndex& index) {
+  std::vector<std::uint32_t> records;
   for (std::uint32_t position = 0; position < index.size(); ++position) {
-    EXPECT_EQ(kOrder[position], index.record_at(position)) << position;
-    EXPECT_EQ(position, index.position_of(kOrder[position]));
+    records.push_back(index.record_at(position));
+  }
+  return records;
+}
+
+KeyIndex build(const std::vector<std::string>& keys, std::size_t run_bytes) {
+  return KeyIndex::build(
+      "word.ntx", 0, 40, static_cast<std::uint32_t>(keys.size()),
+      [&keys](std::uint32_t record) { return std::string_view(keys.at(record - 1)); }, run_bytes);
+}
+
+TEST(KeyIndex, OrdersByUnsignedBytesThenRecordNumber) {
+  ScratchDirectory dir;
+  KeyIndex index = build(kWords, KeyIndex::kRunBytes);
+  EXPECT_EQ(kOrder, index_order(index));
+  for (std::uint32_t position = 0; position < index.size(); ++position) {
+    EXPECT_EQ(position, index.position_of(kOrder[position], kWords[kOrder[position] - 1]));
+  }
+}
+
+// Keys sorted in many small runs and merged in several passes give the order (and the file) of
+// one sort in memory.
+TEST(KeyIndex, RunsMergedInPassesGiveTheSameOrder) {
+  ScratchDirectory dir;
+  std::vector<std::string> keys;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    keys.push_back(kWords[(seed >> 16) % kWords.size()]);  // many equal keys
+  }
+  std::vector<std::uint32_t> expected(keys.size());
+  for (std::uint32_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+  std::stable_sort(expected.begin(), expected.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+    return std::memcmp(keys[a - 1].data(), keys[b - 1].data(), 40) < 0;
+  });
+  const std::string in_memory = read_bytes_after([&] { build(keys, KeyIndex::kRunBytes); });
+  for (std::size_t run_bytes : {std::size_t{44}, std::size_t{44 * 5}, std::size_t{44 * 100}}) {
+    KeyIndex index = build(keys, run_bytes);
+    EXPECT_EQ(expected, index_order(index)) << run_bytes;
+    EXPECT_EQ(in_memory, read_bytes("word.ntx")) << run_bytes;
+    for (std::uint32_t position : {0u, 1u, 1499u, 2999u}) {
+      const std::uint32_t record = expected[position];
+      EXPECT_EQ(position, index.position_of(record, keys[record - 1]));
+    }
   }
 }
 

@@ -1,0 +1,56 @@
+#include "runtime/file_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace lexomat {
+
+std::optional<FileReader> FileReader::open(const std::string& name) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return FileReader(fd);
+}
+
+FileReader::FileReader(FileReader&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileReader::read(std::string& piece, std::size_t limit) {
+  piece.resize(limit);
+  std::size_t have = 0;
+  // A piece is filled as far as the file goes, so only the last one is short.
+  while (have < limit) {
+    ssize_t got = ::read(fd_, piece.data() + have, limit - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      piece.clear();
+      return false;
+    }
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  piece.resize(have);
+  return true;
+}
+
+}  // namespace lexomat

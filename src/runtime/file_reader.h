@@ -1,0 +1,34 @@
+// A regular file read from its start to its end in pieces, so that a file of any size is handled
+// in bounded memory.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace lexomat {
+
+class FileReader {
+ public:
+  static constexpr std::size_t kPieceSize = 1 << 20;
+
+  // Opens the file for reading in binary mode; nothing when it cannot be opened or is not a
+  // regular file (a directory, a FIFO or a device is never read, so nothing blocks on it).
+  static std::optional<FileReader> open(const std::string& name);
+
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  // Replaces `piece` with the next bytes of the file, at most `limit` of them; an empty piece
+  // means the end of the file. False when the file cannot be read.
+  bool read(std::string& piece, std::size_t limit = kPieceSize);
+
+ private:
+  explicit FileReader(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace lexomat
