@@ -10,6 +10,8 @@
 namespace lexomat {
 
 std::optional<FileReader> FileReader::open(const std::string& name) {
+  // The system would see a name holding a NUL byte only up to that byte, and so open another file.
+  if (name.find('\0') != std::string::npos) return std::nullopt;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -19,7 +19,6 @@ namespace {
 // Copy files are written in blocks of this size; console lines are short, so most writes only
 // append to the buffer.
 constexpr std::size_t kOutputBufferSize = 1 << 16;
-constexpr std::size_t kReadBlockSize = 1 << 16;
 
 bool has_wildcard(std::string_view name) {
   return name.find_first_of("[*?") != std::string_view::npos;
@@ -117,37 +116,6 @@ std::vector<std::string> matching_entries(std::string_view pattern) {
 }
 
 }  // namespace
-
-std::optional<std::string> read_regular_file(const std::string& name) {
-  // The system would see a name holding a NUL byte only up to that byte, and so open another file.
-  if (name.find('\0') != std::string::npos) return std::nullopt;
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  // Asking for one byte more than the file's size lets a single read see the end of the file;
-  // a file that grows meanwhile is read on to its new end.
-  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
-  std::size_t have = 0;
-  for (;;) {
-    if (have == bytes.size()) bytes.resize(bytes.size() + kReadBlockSize);
-    ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    have += static_cast<std::size_t>(got);
-    if (got == 0 || have < bytes.size()) break;
-  }
-  bytes.resize(have);
-  ::close(fd);
-  return bytes;
-}
 
 void erase_files(std::string_view name_or_pattern) {
   if (name_or_pattern.empty()) return;

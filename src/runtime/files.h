@@ -1,5 +1,5 @@
-// Files of the working directory outside the tables: whole-file reads, erasing by name and by
-// pattern, and the buffered output files behind the console's copy channels.
+// Files of the working directory outside the tables: erasing by name and by pattern, and the
+// buffered output files behind the console's copy channels.
 #pragma once
 
 #include <optional>
@@ -7,11 +7,6 @@
 #include <string_view>
 
 namespace lexomat {
-
-// The bytes of a regular file, read whole in binary mode; nothing when it cannot be opened or
-// read, or is not a regular file (a directory, a FIFO or a device is never opened for reading, so
-// nothing blocks on it).
-std::optional<std::string> read_regular_file(const std::string& name);
 
 // Whether `name` matches `pattern` as a whole: "*" any run of characters (also none), "?" exactly
 // one, "[set]" one character of the set.

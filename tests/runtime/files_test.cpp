@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
+#include "runtime/file_reader.h"
 #include "runtime/file_size_limit.h"
 #include "test_support.h"
 
@@ -27,6 +29,16 @@ std::set<std::string> directory_entries() {
   return names;
 }
 
+// The whole file through the reader, or nothing when it does not open.
+std::optional<std::string> read_regular_file(const std::string& name) {
+  std::optional<FileReader> reader = FileReader::open(name);
+  if (!reader) return std::nullopt;
+  std::string whole;
+  std::string piece;
+  while (reader->read(piece) && !piece.empty()) whole += piece;
+  return whole;
+}
+
 TEST(ReadRegularFileTest, ReadsBinaryBytesWhole) {
   ScratchDirectory dir;
   std::string bytes("a\0b\x1a\r\n\xff", 7);
@@ -45,6 +57,8 @@ TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
   EXPECT_EQ(read_regular_file("text2.txt"), std::nullopt);
   EXPECT_EQ(read_regular_file("text3.txt"), std::nullopt);
   EXPECT_EQ(read_regular_file(""), std::nullopt);
+  write_bytes("text4.txt", "x");  // the name before the NUL byte must not be opened
+  EXPECT_EQ(read_regular_file(std::string("text4.txt\0", 10)), std::nullopt);
 }
 
 TEST(MatchesPatternTest, WholeNameRules) {
