@@ -211,7 +211,8 @@ TEST(FixedImageTest, EveryWriterMatchesPrintfOfTheRoundedValue) {
 TEST(IntegerImageTest, MatchesPrintfAtEveryPowerOfTen) {
   std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
                                       std::numeric_limits<std::int64_t>::min()};
-  for (std::int64_t power = 1; power <= 1000000000000000000; power *= 10) {
+  for (std::int64_t power = 1, exponent = 0; exponent <= 18; ++exponent) {
+    if (exponent > 0) power *= 10;
     for (std::int64_t v : {power - 1, power, power + 1}) {
       values.push_back(v);
       values.push_back(-v);
