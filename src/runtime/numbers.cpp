@@ -160,7 +160,9 @@ FixedImageWriter::FixedImageWriter(int width, int decimals) : width_(width), dec
   // The room for the whole part: the width less the point and the decimals.
   int room = width - (decimals > 0 ? decimals + 1 : 0);
   auto units_limit = [&](int digits) {
-    return digits < 1 ? 0.0 : power_of_ten(std::min(digits + decimals, 30));
+    // Beyond 10^30 units the fast path never writes (it stops at kExactIntegerLimit).
+    constexpr int kMaxLimitDigits = 30;
+    return digits < 1 ? 0.0 : power_of_ten(std::min(digits + decimals, kMaxLimitDigits));
   };
   positive_limit_ = units_limit(room);
   negative_limit_ = units_limit(room - 1);  // a minus sign takes a place
