@@ -9,19 +9,44 @@ packages=(
   python3-igraph                       # an independent reader of the Pajek file
   pspp                                 # reads the SPSS label file
   tmux                                 # drives the terminal console in tests
-  time                                 # /usr/bin/time for the benchmark smoke run
-  clang libclang-rt-14-dev             # libFuzzer targets
+  time                                 # /usr/bin/time for the benchmark
+  clang                                # libFuzzer targets (its runtime: see below)
 )
-
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-(( ${#missing[@]} == 0 )) && exit 0
 
 sudo=()
 (( $(id -u) == 0 )) || sudo=(sudo)
-echo "installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+updated=0
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+install_missing() {
+  local missing=() package
+  for package in "$@"; do installed "$package" || missing+=("$package"); done
+  (( ${#missing[@]} == 0 )) && return 0
+  echo "installing: ${missing[*]}"
+  if (( !updated )); then
+    "${sudo[@]}" apt-get update -q
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+}
+
+# The libFuzzer runtime is packaged per clang major version, under a name that changed between
+# Debian releases: libclang-rt-<major>-dev where it exists, else libclang-common-<major>-dev.
+fuzzer_runtime_package() {
+  local major candidate
+  major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  [[ -n $major ]] || return 0
+  for candidate in "libclang-rt-$major-dev" "libclang-common-$major-dev"; do
+    if installed "$candidate" || apt-cache show "$candidate" > /dev/null 2>&1; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  echo "no libFuzzer runtime package found for clang $major" >&2
+}
+
+install_missing "${packages[@]}"
+runtime=$(fuzzer_runtime_package)
+[[ -z $runtime ]] || install_missing "$runtime"

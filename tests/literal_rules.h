@@ -1,6 +1,7 @@
 // The text rules written out the slow, literal way, to hold the one-pass implementations
-// against: the line-break rule byte by byte, the normaliser rule by rule with every search
-// starting again at the beginning, and the counting by searching and cutting.
+// against: the line-break rule by its net effect on each run of line-end bytes, the normaliser
+// rule by rule with every search starting again at the beginning, and the counting by searching
+// and cutting.
 #pragma once
 
 #include <string>
@@ -8,23 +9,27 @@
 
 namespace lexomat::testing {
 
+// The line-break rule by its net effect, one run at a time: a run of CRs and 141s that a line
+// feed follows goes with it, and the line feed becomes one blank (a bare line feed as well); a run
+// that no line feed follows leaves only its last byte. Nothing from the first NUL on is kept.
 inline std::string literal_line_breaks(std::string_view text) {
   text = text.substr(0, text.find('\0'));
+  auto held_back = [](char c) { return c == '\r' || static_cast<unsigned char>(c) == 141; };
   std::string out;
-  int held = -1;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      held = -1;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t run_end = at;
+    while (run_end < text.size() && held_back(text[run_end])) ++run_end;
+    if (run_end < text.size() && text[run_end] == '\n') {
       out += ' ';
-    } else if (c == '\r' || c == 141) {
-      held = c;
+      at = run_end + 1;
+    } else if (run_end > at) {
+      out += text[run_end - 1];
+      at = run_end;
     } else {
-      if (held >= 0) out += static_cast<char>(held);
-      held = -1;
-      out += static_cast<char>(c);
+      out += text[at++];
     }
   }
-  if (held >= 0) out += static_cast<char>(held);
   return out;
 }
 

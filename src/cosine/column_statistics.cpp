@@ -9,29 +9,6 @@
 namespace lexomat {
 namespace {
 
-// The first byte of a record image is its deleted mark.
-constexpr std::size_t kDeletedMarkSize = 1;
-// Whole numbers of up to this many digits are read without strtod.
-constexpr std::size_t kLongestFastImage = 18;
-
-// A cell that is not the zero image: the usual whole number is read digit by digit; anything
-// else (decimals, odd bytes) goes through the runtime's general reader.
-double cell_value(std::string_view image) {
-  std::size_t p = image.find_first_not_of(' ');
-  if (p == std::string_view::npos) return 0.0;
-  if (image.size() - p > kLongestFastImage) return read_number_image(image);
-  bool negative = image[p] == '-';
-  if (negative) ++p;
-  if (p == image.size()) return read_number_image(image);
-  std::int64_t value = 0;
-  for (; p < image.size(); ++p) {
-    char c = image[p];
-    if (c < '0' || c > '9') return read_number_image(image);
-    value = value * 10 + (c - '0');
-  }
-  return negative ? -static_cast<double>(value) : static_cast<double>(value);
-}
-
 // The two largest ratios seen so far, with repetition. A new ratio replaces the smaller kept one
 // when it is greater; on a tie between the kept ones the first is replaced.
 class KeptRatios {
@@ -53,17 +30,14 @@ class KeptRatios {
 
 }  // namespace
 
-ColumnStatistics::ColumnStatistics(const std::vector<FieldSpec>& fields)
-    : word_count_(static_cast<int>(fields.size())) {
-  std::size_t offset = kDeletedMarkSize;
-  zero_record_.assign(kDeletedMarkSize, ' ');
-  word_at_byte_.assign(kDeletedMarkSize, -1);  // the deleted mark belongs to no word
-  for (const FieldSpec& field : fields) {
-    auto width = static_cast<std::size_t>(field.width);
-    columns_.push_back({offset, width});
-    zero_record_ += fixed_image(0.0, field.width, field.decimals).substr(0, width);
-    word_at_byte_.resize(offset + width, static_cast<int>(columns_.size() - 1));
-    offset += width;
+ColumnStatistics::ColumnStatistics(const Table& matrix)
+    : word_count_(matrix.field_count()), layout_(matrix) {
+  // Bytes that belong to no word (the deleted mark) hold -1.
+  word_at_byte_.assign(matrix.record_length(), -1);
+  for (int w = 0; w < word_count_; ++w) {
+    std::size_t offset = matrix.field_offset(w);
+    std::size_t width = static_cast<std::size_t>(matrix.field(w).width);
+    std::fill_n(word_at_byte_.begin() + static_cast<std::ptrdiff_t>(offset), width, w);
   }
   auto n = static_cast<std::size_t>(word_count_);
   sums_.assign(n, 0.0);
@@ -92,20 +66,22 @@ void ColumnStatistics::add_record(std::string_view record_image) {
   nonzero_.clear();
   // Most cells hold the zero image, so the record is compared with an all-zero record eight bytes
   // at a time, and only the cells under the bytes that differ are read.
-  const std::size_t length = std::min(record_image.size(), zero_record_.size());
+  const std::string& zero_record = layout_.zero_record();
+  const std::size_t length = std::min(record_image.size(), zero_record.size());
   int last_word = -1;
-  for (std::size_t chunk = 0; chunk < length; chunk += 8) {
-    const std::size_t chunk_length = std::min<std::size_t>(8, length - chunk);
-    if (chunk_length == 8) {
+  constexpr std::size_t kChunk = sizeof(std::uint64_t);
+  for (std::size_t chunk = 0; chunk < length; chunk += kChunk) {
+    const std::size_t chunk_length = std::min(kChunk, length - chunk);
+    if (chunk_length == kChunk) {
       std::uint64_t record_bytes;
       std::uint64_t zero_bytes;
-      std::memcpy(&record_bytes, record_image.data() + chunk, 8);
-      std::memcpy(&zero_bytes, zero_record_.data() + chunk, 8);
+      std::memcpy(&record_bytes, record_image.data() + chunk, kChunk);
+      std::memcpy(&zero_bytes, zero_record.data() + chunk, kChunk);
       if (record_bytes == zero_bytes) continue;
     }
     for (std::size_t byte = chunk; byte < chunk + chunk_length; ++byte) {
       const int word = word_at_byte_[byte];
-      if (word <= last_word || record_image[byte] == zero_record_[byte]) continue;
+      if (word <= last_word || record_image[byte] == zero_record[byte]) continue;
       last_word = word;
       add_cell(word, record_image);
     }
@@ -125,8 +101,7 @@ void ColumnStatistics::add_record(std::string_view record_image) {
 }
 
 void ColumnStatistics::add_cell(int word, std::string_view record_image) {
-  const Column& column = columns_[static_cast<std::size_t>(word)];
-  double value = cell_value(record_image.substr(column.offset, column.width));
+  double value = layout_.cell(record_image, word);
   if (value == 0.0) return;
   sums_[static_cast<std::size_t>(word)] += value;
   nonzero_.push_back({word, value});
@@ -138,11 +113,6 @@ double morvo_threshold(const ColumnStatistics& statistics) {
     kept.offer(divide_or_zero(statistics.sum(w), std::sqrt(statistics.sum_of_squares(w))));
   }
   return divide_or_zero(kept.product(), statistics.document_count());
-}
-
-double stored_number(double value, int width, int decimals) {
-  if (!image_fits(value, width, decimals)) return 0.0;
-  return round_half_away(value, decimals);
 }
 
 }  // namespace lexomat

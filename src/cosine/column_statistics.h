@@ -9,14 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/record_image.h"
 #include "runtime/table.h"
 
 namespace lexomat {
 
 class ColumnStatistics {
  public:
-  // `fields` are the matrix table's fields in field order; one word per field.
-  explicit ColumnStatistics(const std::vector<FieldSpec>& fields);
+  // One word per field of the matrix table, in field order.
+  explicit ColumnStatistics(const Table& matrix);
 
   // Adds one document: a whole record image, deleted mark first. Cells count as the table reads
   // them (a blank cell is 0). Documents must come in record order, so that every sum is taken in
@@ -36,10 +37,6 @@ class ColumnStatistics {
   const double* row(int i) const;
 
  private:
-  struct Column {
-    std::size_t offset;  // in the record image
-    std::size_t width;
-  };
   struct Cell {
     int word;
     double value;
@@ -49,8 +46,7 @@ class ColumnStatistics {
 
   int word_count_ = 0;
   std::uint32_t document_count_ = 0;
-  std::vector<Column> columns_;
-  std::string zero_record_;        // a record holding the image of a stored 0 in every cell
+  RecordImage layout_;             // its zero record holds the image of a stored 0 in every cell
   std::vector<int> word_at_byte_;  // the word whose cell holds each byte of a record
   std::vector<double> sums_;
   std::vector<double> products_;  // C, n x n row by row; the upper triangle until complete()
@@ -61,10 +57,5 @@ class ColumnStatistics {
 // Q_w = 0 has ratio 0) multiplied together and divided by the number of documents; 0 without
 // documents.
 double morvo_threshold(const ColumnStatistics& statistics);
-
-// The value a numeric field of this width and decimals reads after `value` has been stored in
-// it: the value rounded to the decimals, or 0 when it does not fit (the store left the field
-// blank).
-double stored_number(double value, int width, int decimals);
 
 }  // namespace lexomat

@@ -9,19 +9,14 @@
 
 namespace lexomat {
 
-// The cells (i * n + j, ascending) whose co-occurrence did not fit its field: they stay blank and
-// read 0.
-using BlankCells = std::vector<std::size_t>;
-
 // Writes C(i,j) into record i, field j of `coocc` for every i != j, row by row; the diagonal stays
-// blank. A co-occurrence too wide for its field raises the error box at that cell (and again at
-// its mirror cell). Returns the cells left blank that way.
-BlankCells fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
+// blank. A co-occurrence too wide for its field is left blank and raises the error box at that
+// cell (and again at its mirror cell).
+void fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
 
 struct CosineMeans {
-  double vmean = 0.0;       // over all pairs of different words
-  double vmean2 = 0.0;      // over the pairs with a positive cosine
-  double vmeancount = 0.0;  // the number of those pairs
+  double vmean = 0.0;   // over all pairs of different words
+  double vmean2 = 0.0;  // over the pairs with a positive cosine
 };
 
 // The cosine of one cell from the values as the tables hold them: C / sqrt(Q_i * Q_j) when both
@@ -29,10 +24,9 @@ struct CosineMeans {
 double cell_cosine(double cooccurrence, double squares_i, double squares_j);
 
 // Writes the cosine of every cell (the diagonal 0) into `cosine_table`, row by row, from the
-// co-occurrences as `coocc_fields` store them (`blank_cells` read 0) and the sums of squares as the
-// sum-of-squares record stores them (`stored_squares`), and returns the two means.
-CosineMeans fill_cosines(Table& cosine_table, const std::vector<FieldSpec>& coocc_fields,
-                         const ColumnStatistics& statistics, const BlankCells& blank_cells,
+// co-occurrences as the records of `coocc` read (a blank cell reads 0) and the sums of squares as
+// the sum-of-squares record reads them (`stored_squares`), and returns the two means.
+CosineMeans fill_cosines(Table& cosine_table, Table& coocc,
                          const std::vector<double>& stored_squares);
 
 }  // namespace lexomat

@@ -2,8 +2,6 @@
 // closing statistics, in nine steps.
 #include "cosine/cosine.h"
 
-#include <vector>
-
 #include "cosine/closing_statistics.h"
 #include "cosine/cooccurrence.h"
 #include "cosine/dl_export.h"
@@ -20,12 +18,12 @@ void cosine() {
   Matrix2 matrix2 = build_matrix2();
   double vmorvo = matrix2.vmorvo;
   // step 3: the co-occurrences
-  BlankCells blank_cells = fill_cooccurrences(tables.coocc, matrix2.statistics);
-  std::vector<FieldSpec> coocc_fields = table_fields(tables.coocc);
+  fill_cooccurrences(tables.coocc, matrix2.statistics);
   tables.coocc.close();
-  // step 4: the cosines and the two means
-  CosineMeans means = fill_cosines(tables.cosine, coocc_fields, matrix2.statistics, blank_cells,
-                                   matrix2.stored_squares);
+  // step 4: the cosines and the two means, from the co-occurrences as the table holds them
+  Table coocc = Table::open("coocc");
+  CosineMeans means = fill_cosines(tables.cosine, coocc, matrix2.stored_squares);
+  coocc.close();
   tables.cosine.close();
   // step 5: the scratch tables (only table files: a user's temp*.txt stays)
   erase_files("temp*.dbf");
@@ -33,7 +31,7 @@ void cosine() {
   // step 6: coocc.dat for UCINET
   write_dl_file();
   // step 7: cosine.dat for Pajek, its vertex sizes from the column sums of step 2
-  write_pajek_file(matrix2.statistics, matrix2.fields);
+  write_pajek_file(matrix2.statistics);
   // step 8: the statistics on a cleared screen
   show_closing_statistics(means.vmean, means.vmean2, vmorvo);
   // step 9: every table is closed by now

@@ -4,7 +4,8 @@
 
 namespace lexomat {
 
-// Run-sequence step 12. Starts and ends with no table open; leaves the decimals setting at 6.
+// Builds coocc, cosine and matrix2 from the matrix table, writes coocc.dat and cosine.dat, and
+// shows the closing statistics. Starts and ends with no table open.
 void cosine();
 
 }  // namespace lexomat

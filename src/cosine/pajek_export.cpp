@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
 
 #include "cosine/row_text.h"
 #include "cosine/word_label.h"
@@ -24,47 +23,20 @@ constexpr std::string_view kYFact = " y_fact ";
 // Computed numbers carry 6 decimals in this routine.
 constexpr int kSizeDecimals = 6;
 
-std::string name_key(std::string_view name) {
-  std::size_t start = name.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  std::size_t end = name.find_last_not_of(' ');
-  std::string key(name.substr(start, end - start + 1));
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
-// The matrix field of each varname, as a field is found by name: without regard to case.
-class FieldsByName {
- public:
-  explicit FieldsByName(const std::vector<FieldSpec>& fields) {
-    for (int k = 0; k < static_cast<int>(fields.size()); ++k) {
-      positions_.emplace(name_key(fields[static_cast<std::size_t>(k)].name), k);
-    }
-  }
-  int find(std::string_view name) const {
-    auto found = positions_.find(name_key(name));
-    return found == positions_.end() ? -1 : found->second;
-  }
-
- private:
-  std::unordered_map<std::string, int> positions_;
-};
-
-void write_vertex_lines(Console& out, const ColumnStatistics& statistics,
-                        const std::vector<FieldSpec>& matrix_fields) {
-  FieldsByName fields(matrix_fields);
+void write_vertex_lines(Console& out, const ColumnStatistics& statistics) {
+  // matrix2 has the matrix's fields; the matrix is only read here.
+  Table matrix = Table::open("matrix");
   Table words = Table::open("words");
   int word_field = words.field_position("WORD");
   int varname_field = words.field_position("VARNAME");
   for (words.go_top(); !words.eof(); words.skip()) {
     std::string label = word_field < 0 ? std::string() : word_label(words.text(word_field));
-    int column = varname_field < 0 ? -1 : fields.find(words.text(varname_field));
+    int column = varname_field < 0 ? -1 : matrix.field_position(words.text(varname_field));
     double total = column < 0 ? 0.0 : statistics.sum(column);
     out.line(vertex_line(words.record_number(), label, vertex_size_text(total)));
   }
   words.close();
+  matrix.close();
 }
 
 }  // namespace
@@ -87,15 +59,14 @@ std::string vertex_line(std::uint32_t number, const std::string& label, const st
   return line;
 }
 
-void write_pajek_file(const ColumnStatistics& statistics,
-                      const std::vector<FieldSpec>& matrix_fields) {
+void write_pajek_file(const ColumnStatistics& statistics) {
   Table cosine_table = Table::open("cosine");
   erase_files(kPajekFile);
   Console& out = console();
   out.set_printer(true);
   out.set_printer_file(kPajekFile);
   out.line(kVerticesLine + std::to_string(cosine_table.record_count()));
-  write_vertex_lines(out, statistics, matrix_fields);
+  write_vertex_lines(out, statistics);
   out.line(kMatrixLine);
   RowText row(cosine_table);
   for (cosine_table.go_top(); !cosine_table.eof(); cosine_table.skip()) {

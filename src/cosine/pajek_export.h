@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "cosine/column_statistics.h"
 #include "runtime/table.h"
@@ -20,9 +19,8 @@ std::string vertex_line(std::uint32_t number, const std::string& label, const st
 
 // Writes cosine.dat from the tables "cosine" and "words" through printer output (closing
 // coocc.dat), every line also shown on the console. The vertex sizes come from the matrix
-// table's column sums in `statistics`, whose words are the fields `matrix_fields`, found by each
-// word's varname. Leaves printer output off and no table open.
-void write_pajek_file(const ColumnStatistics& statistics,
-                      const std::vector<FieldSpec>& matrix_fields);
+// table's column sums in `statistics`, each word's column found as the matrix field named by its
+// varname. Leaves printer output off and no table open.
+void write_pajek_file(const ColumnStatistics& statistics);
 
 }  // namespace lexomat

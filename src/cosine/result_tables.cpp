@@ -48,12 +48,6 @@ void append_word_records(Table& table) {
 
 }  // namespace
 
-std::vector<FieldSpec> table_fields(const Table& table) {
-  std::vector<FieldSpec> fields;
-  for (int k = 0; k < table.field_count(); ++k) fields.push_back(table.field(k));
-  return fields;
-}
-
 ResultTables build_result_tables() {
   {
     Table matrix = Table::open(kMatrixTable);
@@ -75,7 +69,7 @@ Matrix2 build_matrix2() {
   // matrix is still open, in one pass over it.
   Table matrix = Table::open(kMatrixTable);
   matrix.copy_to(kMatrix2Table);
-  Matrix2 result{table_fields(matrix), ColumnStatistics(table_fields(matrix)), {}, 0.0};
+  Matrix2 result{ColumnStatistics(matrix), {}, 0.0};
   ColumnStatistics& statistics = result.statistics;
   matrix.for_each_record([&] {
     check_interrupt();
@@ -90,8 +84,7 @@ Matrix2 build_matrix2() {
   for (int w = 0; w < statistics.word_count(); ++w) {
     double q = statistics.sum_of_squares(w);
     matrix2.put_number(w, q);
-    const FieldSpec& field = result.fields[static_cast<std::size_t>(w)];
-    result.stored_squares.push_back(stored_number(q, field.width, field.decimals));
+    result.stored_squares.push_back(matrix2.number(w));
   }
   matrix2.close();
   // The threshold uses the computed sums of squares, also where one did not fit its field.

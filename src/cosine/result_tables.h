@@ -9,9 +9,6 @@
 
 namespace lexomat {
 
-// The fields of an open table, in field order.
-std::vector<FieldSpec> table_fields(const Table& table);
-
 struct ResultTables {
   Table coocc;   // one N 6 field per matrix field
   Table cosine;  // one N 10 6 field per matrix field
@@ -22,7 +19,6 @@ struct ResultTables {
 ResultTables build_result_tables();
 
 struct Matrix2 {
-  std::vector<FieldSpec> fields;  // the matrix table's fields, one per word
   ColumnStatistics statistics;
   // Q_w as the sum-of-squares record holds it: 0 where Q_w did not fit and was left blank.
   std::vector<double> stored_squares;

@@ -16,12 +16,11 @@ std::string_view cell_text(std::string_view image, std::string_view zero_text) {
   return image.substr(start, end - start + 1);
 }
 
-RowText::RowText(const Table& table) {
+RowText::RowText(const Table& table) : layout_(table) {
   for (int k = 0; k < table.field_count(); ++k) {
     const FieldSpec& field = table.field(k);
-    auto width = static_cast<std::size_t>(field.width);
-    cells_.push_back({table.field_offset(k), width, number_text(0.0, field.decimals)});
-    longest_row_ += std::max(width, cells_.back().zero_text.size()) + 1;
+    zero_texts_.push_back(number_text(0.0, field.decimals));
+    longest_row_ += std::max(static_cast<std::size_t>(field.width), zero_texts_.back().size()) + 1;
   }
 }
 
@@ -30,8 +29,9 @@ const std::string& RowText::build(const Table& table) {
   const std::string_view record = table.record_image();
   row_.resize(longest_row_);
   char* out = row_.data();
-  for (const Cell& cell : cells_) {
-    std::string_view text = cell_text(record.substr(cell.offset, cell.width), cell.zero_text);
+  for (int k = 0; k < layout_.field_count(); ++k) {
+    std::string_view text =
+        cell_text(layout_.field(record, k), zero_texts_[static_cast<std::size_t>(k)]);
     std::memcpy(out, text.data(), text.size());
     out += text.size();
     *out++ = ' ';

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/record_image.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -22,12 +23,8 @@ class RowText {
   const std::string& build(const Table& table);
 
  private:
-  struct Cell {
-    std::size_t offset;  // in the record image
-    std::size_t width;
-    std::string zero_text;  // for a blank cell
-  };
-  std::vector<Cell> cells_;
+  RecordImage layout_;
+  std::vector<std::string> zero_texts_;  // for a blank cell, field by field
   std::size_t longest_row_ = 0;
   std::string row_;
 };

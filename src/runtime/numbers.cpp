@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace lexomat {
@@ -12,13 +11,23 @@ namespace {
 
 constexpr double kHalfThreshold = 0.4999999999999999;
 // Below this the rounded product is an exact integer and the image can be written from it
-// directly; above it the general printf path takes over.
+// directly; above it the general path takes over.
 constexpr double kExactIntegerLimit = 4503599627370496.0;  // 2^52
+// The most decimals whose power of ten is an exact double held in the table below; fields with
+// more are written by the general path.
+constexpr int kMaxFastDecimals = 18;
+// What "%.*f" does with a negative precision: it takes the default of six decimals.
+constexpr int kDefaultDecimals = 6;
+// Only this many characters of an image are read as its number.
+constexpr std::size_t kLongestNumberText = 63;
+// Whole numbers of up to this many digits are read digit by digit: they cannot overflow an
+// int64, and converting one to double rounds exactly as reading its text would.
+constexpr std::size_t kLongestDigitRun = 18;
 
 double power_of_ten(int decimals) {
-  static constexpr std::array<double, 19> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                                     1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                                     1e14, 1e15, 1e16, 1e17, 1e18};
+  static constexpr std::array<double, kMaxFastDecimals + 1> kPowers = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
   if (decimals >= 0 && decimals < static_cast<int>(kPowers.size())) return kPowers[decimals];
   return std::pow(10.0, decimals);
 }
@@ -88,7 +97,7 @@ std::size_t format_units(char (&buf)[48], std::uint64_t units, bool negative, in
 
 // The image without padding; false when the fast path cannot be taken.
 bool compact_image(double x, int decimals, char (&buf)[48], std::size_t& length) {
-  if (decimals < 0 || decimals > 18 || !std::isfinite(x)) return false;
+  if (decimals < 0 || decimals > kMaxFastDecimals || !std::isfinite(x)) return false;
   double units = rounded_units(x, decimals);
   if (std::fabs(units) >= kExactIntegerLimit) return false;
   bool negative = units < 0;
@@ -96,12 +105,35 @@ bool compact_image(double x, int decimals, char (&buf)[48], std::size_t& length)
   return true;
 }
 
-std::string printf_image(double x, int width, int decimals) {
+// The image of any value, huge or not a number included: "%*.*f" of the rounded value. The fixed
+// form of the largest double has 309 digits before the point.
+std::string general_image(double x, int width, int decimals) {
+  if (decimals < 0) decimals = kDefaultDecimals;
   double rounded = round_half_away(x, decimals);
-  int needed = std::snprintf(nullptr, 0, "%*.*f", width, decimals, rounded);
-  std::string text(static_cast<std::size_t>(needed), ' ');
-  std::snprintf(text.data(), text.size() + 1, "%*.*f", width, decimals, rounded);
+  constexpr std::size_t kLongestWholePart = 320;
+  std::string text(kLongestWholePart + static_cast<std::size_t>(decimals), ' ');
+  auto result = std::to_chars(text.data(), text.data() + text.size(), rounded,
+                              std::chars_format::fixed, decimals);
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+  if (static_cast<int>(text.size()) < width) {
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  }
   return text;
+}
+
+// A run of at most kLongestDigitRun digits with an optional minus sign, the whole of `text`;
+// false for anything else.
+bool read_whole_number(std::string_view text, double& value) {
+  bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > kLongestDigitRun) return false;
+  std::int64_t units = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    units = units * 10 + (c - '0');
+  }
+  value = negative ? -static_cast<double>(units) : static_cast<double>(units);
+  return true;
 }
 
 }  // namespace
@@ -115,7 +147,7 @@ double round_half_away(double x, int decimals) {
 std::string fixed_image(double x, int width, int decimals) {
   char buf[48];
   std::size_t length = 0;
-  if (!compact_image(x, decimals, buf, length)) return printf_image(x, width, decimals);
+  if (!compact_image(x, decimals, buf, length)) return general_image(x, width, decimals);
   std::string text;
   if (static_cast<int>(length) < width) text.assign(static_cast<std::size_t>(width) - length, ' ');
   text.append(buf, length);
@@ -123,12 +155,14 @@ std::string fixed_image(double x, int width, int decimals) {
 }
 
 FixedImageWriter::FixedImageWriter(int width, int decimals) : width_(width), decimals_(decimals) {
-  if (decimals < 0 || decimals > 18) return;  // only the general path can write these
+  if (decimals < 0 || decimals > kMaxFastDecimals) return;  // only the general path writes these
   fast_ = true;
   // The room for the whole part: the width less the point and the decimals.
   int room = width - (decimals > 0 ? decimals + 1 : 0);
   auto units_limit = [&](int digits) {
-    return digits < 1 ? 0.0 : power_of_ten(std::min(digits + decimals, 30));
+    // Beyond 10^30 units the fast path never writes (it stops at kExactIntegerLimit).
+    constexpr int kMaxLimitDigits = 30;
+    return digits < 1 ? 0.0 : power_of_ten(std::min(digits + decimals, kMaxLimitDigits));
   };
   positive_limit_ = units_limit(room);
   negative_limit_ = units_limit(room - 1);  // a minus sign takes a place
@@ -150,7 +184,7 @@ bool FixedImageWriter::write(char* dst, double x) const {
       return true;
     }
   }
-  std::string text = printf_image(x, width_, decimals_);
+  std::string text = general_image(x, width_, decimals_);
   if (static_cast<int>(text.size()) > width_) return false;
   std::memset(dst, ' ', static_cast<std::size_t>(width_) - text.size());
   std::memcpy(dst + (static_cast<std::size_t>(width_) - text.size()), text.data(), text.size());
@@ -175,31 +209,21 @@ bool write_integer_image(char* dst, std::int64_t value, int width) {
   return true;
 }
 
-bool image_fits(double x, int width, int decimals) {
-  if (!std::isfinite(x)) return false;
-  if (decimals >= 0 && decimals <= 18) {
-    double units = rounded_units(x, decimals);
-    if (std::fabs(units) < kExactIntegerLimit) {
-      // The image is a sign, the whole part (at least one digit), and a point with the decimals.
-      int room = width - (units < 0 ? 1 : 0) - (decimals > 0 ? decimals + 1 : 0);
-      if (room < 1) return false;
-      double whole = std::floor(std::fabs(units) / power_of_ten(decimals));
-      return room >= 16 || whole < power_of_ten(room);
-    }
-  }
-  return static_cast<int>(printf_image(x, 0, decimals).size()) <= width;
-}
-
 double read_number_image(std::string_view image) {
-  std::size_t start = image.find_first_not_of(' ');
+  // Leading white space of any kind is skipped, as the C library's readers skip it.
+  std::size_t start = image.find_first_not_of(" \t\n\v\f\r");
   if (start == std::string_view::npos) return 0.0;
-  char buf[64];
-  std::size_t length = std::min(image.size() - start, sizeof buf - 1);
-  std::memcpy(buf, image.data() + start, length);
-  buf[length] = '\0';
-  char* end = nullptr;
-  double value = std::strtod(buf, &end);
-  if (end == buf || !std::isfinite(value)) return 0.0;
+  image.remove_prefix(start);
+  double value = 0.0;
+  if (read_whole_number(image, value)) return value;
+  // A decimal number from the start, as far as it goes: no hexadecimal, no locale. A plus sign
+  // is taken as a number's own.
+  const char* first = image.data();
+  const char* last = first + std::min(image.size(), kLongestNumberText);
+  if (first != last && *first == '+') ++first;
+  if (first != last && *first == '-' && image.front() == '+') return 0.0;
+  auto result = std::from_chars(first, last, value, std::chars_format::general);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
   return value;
 }
 

@@ -40,11 +40,8 @@ class FixedImageWriter {
 // Writes a whole number right-aligned in dst[0..width); false (dst untouched) when it does not fit.
 bool write_integer_image(char* dst, std::int64_t value, int width);
 
-// Whether fixed_image(x, width, decimals) fits in `width` characters (and x is a finite number).
-bool image_fits(double x, int width, int decimals);
-
-// The value of a numeric field image: leading blanks skipped, a decimal number read from there;
-// an all-blank (or unreadable) image reads 0.
+// The value of a numeric field image: leading blanks skipped, a decimal number read from there
+// (no hexadecimal, the same in every locale); an all-blank (or unreadable) image reads 0.
 double read_number_image(std::string_view image);
 
 // The number text the runtime makes of a number without an explicit width, leading blanks removed:

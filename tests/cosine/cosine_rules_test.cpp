@@ -1,8 +1,9 @@
-// The rules of the co-word analysis that need no files: labels, statistics texts, vertex sizes,
-// stored values, column sums and the threshold.
+// The rules of the co-word analysis: labels, statistics texts, vertex sizes, column sums and the
+// threshold.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "cosine/pajek_export.h"
 #include "cosine/row_text.h"
 #include "cosine/word_label.h"
+#include "test_support.h"
 
 namespace lexomat {
 namespace {
@@ -96,27 +98,26 @@ TEST(RowText, CellTextIsTheImageWithoutBlanksAndZeroForABlankCell) {
   EXPECT_EQ("0", cell_text("      ", "0"));
 }
 
-TEST(StoredNumber, RoundsToTheFieldOrReadsZeroWhenItDoesNotFit) {
-  EXPECT_EQ(999999.0, stored_number(999999, 6, 0));
-  EXPECT_EQ(0.0, stored_number(1000000, 6, 0));
-  EXPECT_EQ(99999.0, stored_number(99999, 5, 0));
-  EXPECT_EQ(0.0, stored_number(100000, 5, 0));
-  EXPECT_EQ(0.333333, stored_number(1.0 / 3, 10, 6));
-  EXPECT_EQ(3.0, stored_number(2.5, 5, 0));
-  EXPECT_EQ(0.0, stored_number(1000, 10, 6));
-}
-
 TEST(CellCosine, NeedsBothSumsOfSquaresPositive) {
   EXPECT_DOUBLE_EQ(2 / std::sqrt(40.0), cell_cosine(2, 10, 4));
   EXPECT_EQ(0.0, cell_cosine(3, 0, 4));
   EXPECT_EQ(0.0, cell_cosine(3, 4, 0));
 }
 
-std::vector<FieldSpec> count_fields(int n) {
-  std::vector<FieldSpec> fields;
-  for (int k = 1; k <= n; ++k) fields.push_back({"V" + std::to_string(k), 'N', 5, 0});
-  return fields;
-}
+// A matrix table of n N 5 0 fields, in a scratch directory of its own.
+class CountTable {
+ public:
+  explicit CountTable(int n) {
+    std::vector<FieldSpec> fields;
+    for (int k = 1; k <= n; ++k) fields.push_back({"V" + std::to_string(k), 'N', 5, 0});
+    table_ = Table::create("matrix", fields);
+  }
+  const Table& table() const { return *table_; }
+
+ private:
+  testing::ScratchDirectory scratch_;
+  std::optional<Table> table_;
+};
 
 // A record image of N 5 0 cells, deleted mark first.
 std::string record(const std::vector<std::string>& cells) {
@@ -126,7 +127,8 @@ std::string record(const std::vector<std::string>& cells) {
 }
 
 TEST(ColumnStatistics, SumsTheCellsAsTheTableReadsThem) {
-  ColumnStatistics statistics(count_fields(4));
+  CountTable matrix(4);
+  ColumnStatistics statistics(matrix.table());
   statistics.add_record(record({"1", "2", "0", ""}));
   statistics.add_record(record({"3", "", "1", "-2"}));
   statistics.add_record(record({"0", "0", "0", "1.5"}));
@@ -166,7 +168,8 @@ TEST(MorvoThreshold, TwoLargestRatiosOverTheDocuments) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     int n = c.documents.empty() ? 3 : static_cast<int>(c.documents.front().size());
-    ColumnStatistics statistics(count_fields(n));
+    CountTable matrix(n);
+    ColumnStatistics statistics(matrix.table());
     for (const auto& document : c.documents) statistics.add_record(record(document));
     EXPECT_DOUBLE_EQ(c.threshold, morvo_threshold(statistics));
   }

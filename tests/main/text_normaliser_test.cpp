@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "literal_rules.h"
+
 namespace lexomat {
 namespace {
 
@@ -46,25 +48,6 @@ TEST(TextNormaliser, NormalisingTwiceIsNotTheSame) {
   EXPECT_EQ(" WORD   AND CAT ", normalise_text(once));
 }
 
-// The normaliser as a reader of the rules would write it: upper-case, trim, frame, and then each
-// rule in turn, replacing the first character of the first occurrence until none is left.
-std::string normalise_rule_by_rule(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  text = " " + text + " ";
-  const char* const kRules[] = {"-", ",",  ";", ":", ".", "'",  "\"", ")",
-                                "(", "S ", "!", "?", "/", "\\", "\t"};
-  for (const char* rule : kRules) {
-    for (std::size_t p = text.find(rule); p != std::string::npos; p = text.find(rule)) {
-      text = text.substr(0, p) + " " + text.substr(p + 1);
-    }
-  }
-  return text;
-}
-
 TEST(TextNormaliser, AgreesWithTheRuleByRuleLoopOnRandomTexts) {
   const std::string alphabet = "sS -,.;:'\")(!?/\\\t\r aAbB\xE9";
   std::mt19937 random(20240611);
@@ -73,7 +56,7 @@ TEST(TextNormaliser, AgreesWithTheRuleByRuleLoopOnRandomTexts) {
   for (int round = 0; round < 5000; ++round) {
     std::string text;
     for (int i = length(random); i > 0; --i) text.push_back(alphabet[pick(random)]);
-    ASSERT_EQ(normalise_rule_by_rule(text), normalise_text(text)) << "text: [" << text << "]";
+    ASSERT_EQ(testing::literal_normalise(text), normalise_text(text)) << "text: [" << text << "]";
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "literal_rules.h"
+
 namespace lexomat {
 namespace {
 
@@ -68,17 +70,6 @@ TEST(WordCounter, EmptySearchStringCountsZero) {
   EXPECT_EQ((std::vector<std::size_t>{0, 2}), counts);
 }
 
-// Counting as a reader of the rules would write it: search, cut the text just behind the first
-// byte of the hit, count one, search again.
-std::size_t count_by_cutting(const std::string& search, std::string text) {
-  std::size_t count = 0;
-  for (std::size_t p = text.find(search); p != std::string::npos; p = text.find(search)) {
-    text = text.substr(p + 1);
-    ++count;
-  }
-  return count;
-}
-
 TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
   const std::string alphabet = "  AB\t\xE9";
   std::mt19937 random(7);
@@ -106,7 +97,7 @@ TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
     counter.count(text, counts);
     ASSERT_EQ(searches.size(), counts.size());
     for (std::size_t k = 0; k < searches.size(); ++k) {
-      ASSERT_EQ(count_by_cutting(searches[k], text), counts[k])
+      ASSERT_EQ(testing::literal_count(text, searches[k]), counts[k])
           << "[" << searches[k] << "] in [" << text << "]";
     }
   }

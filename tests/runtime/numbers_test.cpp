@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace lexomat {
 namespace {
@@ -138,24 +143,93 @@ TEST(NumberTextTest, HasNoLeadingBlanksAndExactDecimals) {
   EXPECT_EQ(number_text(1e20, 0), "100000000000000000000");
 }
 
-// image_fits answers without formatting; it must agree with the image itself everywhere,
-// especially at the powers of ten where a field runs out of room.
-TEST(ImageFitsTest, AgreesWithTheImageAtEveryBoundary) {
-  const int shapes[][2] = {{5, 0}, {6, 0}, {10, 6}, {3, 1}, {1, 0}, {20, 18}};
-  for (const auto& shape : shapes) {
-    int width = shape[0], decimals = shape[1];
-    for (int exponent = -8; exponent <= 12; ++exponent) {
-      double power = std::pow(10.0, exponent);
-      for (double x : {power, power - 0.5, power - 1e-7, -power, -power + 0.5, power * 0.9999995}) {
-        char buffer[64];
-        bool written = write_fixed_image(buffer, x, width, decimals);
-        EXPECT_EQ(image_fits(x, width, decimals), written)
+// The reference every writer is held to: "%*.*f" of the value rounded half away from zero.
+std::string printf_image(double x, int width, int decimals) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, round_half_away(x, decimals));
+  return buffer;
+}
+
+// Values near every place where an image changes: the powers of ten where a field runs out of
+// room (for the whole part and for the rounded units), the halves of the last decimal and the
+// doubles on either side of them, both signs, zero, the exact-integer limit and beyond, and
+// random values of every magnitude.
+std::vector<double> boundary_values(int decimals, std::mt19937_64& random) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                4503599627370496.0,
+                                9007199254740993.0,
+                                1e20,
+                                1e300,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::denorm_min()};
+  double unit = std::pow(10.0, -decimals);
+  for (int exponent = -decimals - 2; exponent <= 22; ++exponent) {
+    double power = std::pow(10.0, exponent);
+    for (double base : {power, power - unit / 2, power - unit, power + unit / 2, power * 0.5,
+                        power * 1.5, power * 0.9999995}) {
+      values.push_back(base);
+      values.push_back(std::nextafter(base, 0.0));
+      values.push_back(std::nextafter(base, HUGE_VAL));
+    }
+  }
+  std::uniform_real_distribution<double> mantissa(0.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-decimals - 3, 20);
+  std::uniform_int_distribution<int> whole_units(0, 1000000);
+  for (int k = 0; k < 200; ++k) {
+    values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    // An exact half of the last decimal, as near as a double gets.
+    values.push_back((whole_units(random) + 0.5) * unit);
+  }
+  std::size_t positives = values.size();
+  for (std::size_t k = 0; k < positives; ++k) values.push_back(-values[k]);
+  return values;
+}
+
+TEST(FixedImageTest, EveryWriterMatchesPrintfOfTheRoundedValue) {
+  std::mt19937_64 random(20261212);
+  for (int decimals = 0; decimals <= 20; ++decimals) {
+    for (double x : boundary_values(decimals, random)) {
+      std::string expected = printf_image(x, 0, decimals);
+      ASSERT_EQ(fixed_image(x, 0, decimals), expected) << x << " at " << decimals;
+      for (int width = 1; width <= 24; ++width) {
+        std::string padded = printf_image(x, width, decimals);
+        bool fits = static_cast<int>(padded.size()) <= width;
+        std::string field(static_cast<std::size_t>(width), '#');
+        std::string by_writer = field;
+        ASSERT_EQ(write_fixed_image(field.data(), x, width, decimals), fits)
             << x << " in N" << width << "." << decimals;
-        EXPECT_EQ(written, static_cast<int>(fixed_image(x, width, decimals).size()) <= width);
+        ASSERT_EQ(FixedImageWriter(width, decimals).write(by_writer.data(), x), fits);
+        ASSERT_EQ(field, fits ? padded : std::string(static_cast<std::size_t>(width), '#'))
+            << x << " in N" << width << "." << decimals;
+        ASSERT_EQ(by_writer, field);
       }
     }
   }
-  EXPECT_FALSE(image_fits(std::nan(""), 10, 6));
+}
+
+TEST(IntegerImageTest, MatchesPrintfAtEveryPowerOfTen) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t power = 1, exponent = 0; exponent <= 18; ++exponent) {
+    if (exponent > 0) power *= 10;
+    for (std::int64_t v : {power - 1, power, power + 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  for (std::int64_t v : values) {
+    for (int width = 1; width <= 21; ++width) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%*lld", width, static_cast<long long>(v));
+      bool fits = static_cast<int>(std::strlen(expected)) <= width;
+      std::string field(static_cast<std::size_t>(width), '#');
+      ASSERT_EQ(write_integer_image(field.data(), v, width), fits) << v << " in " << width;
+      if (fits) {
+        ASSERT_EQ(field, expected);
+      }
+    }
+  }
 }
 
 TEST(DivideOrZeroTest, ZeroDivisorGivesZero) {

@@ -1,0 +1,45 @@
+#include "runtime/record_image.h"
+
+#include <cstring>
+
+#include "runtime/dbf_format.h"
+
+namespace lexomat {
+
+RecordImage::RecordImage(const Table& table) {
+  blank_.assign(table.record_length(), ' ');
+  if (!blank_.empty()) blank_[0] = dbf::kMarkInUse;
+  zero_ = blank_;
+  for (int k = 0; k < table.field_count(); ++k) {
+    const FieldSpec& spec = table.field(k);
+    fields_.push_back({table.field_offset(k), static_cast<std::size_t>(spec.width),
+                       FixedImageWriter(spec.width, spec.decimals)});
+    if (spec.type == 'N') fields_.back().writer.write(zero_.data() + fields_.back().offset, 0.0);
+  }
+  bytes_ = blank_;
+}
+
+std::string_view RecordImage::field(std::string_view record, int position) const {
+  const Field& f = fields_[static_cast<std::size_t>(position)];
+  return record.substr(f.offset, f.width);
+}
+
+void RecordImage::blank_field(const Field& field) {
+  std::memset(bytes_.data() + field.offset, ' ', field.width);
+}
+
+bool RecordImage::put_number(int position, double value) {
+  const Field& f = fields_[static_cast<std::size_t>(position)];
+  if (f.writer.write(bytes_.data() + f.offset, value)) return true;
+  blank_field(f);
+  return false;
+}
+
+bool RecordImage::put_integer(int position, std::int64_t value) {
+  const Field& f = fields_[static_cast<std::size_t>(position)];
+  if (write_integer_image(bytes_.data() + f.offset, value, static_cast<int>(f.width))) return true;
+  blank_field(f);
+  return false;
+}
+
+}  // namespace lexomat

@@ -1,0 +1,55 @@
+#include "runtime/record_image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/table.h"
+#include "test_support.h"
+
+namespace lexomat {
+namespace {
+
+// A record made in an image reads back through the table exactly as one stored field by field.
+TEST(RecordImageTest, ImagesAreTheTablesOwnRecords) {
+  testing::ScratchDirectory scratch;
+  Table table =
+      Table::create("t", {{"NAME", 'C', 4, 0}, {"COUNT", 'N', 5, 0}, {"RATE", 'N', 6, 2}});
+  RecordImage image(table);
+  EXPECT_EQ(image.blank_record(), std::string(1 + 4 + 5 + 6, ' '));
+  EXPECT_EQ(image.zero_record(), "         0  0.00");
+
+  const struct {
+    double count;
+    double rate;
+  } kRows[] = {{42, 1.005}, {-1234, -9.995}, {99999, 999.994}, {0, -0.001}};
+  for (const auto& row : kRows) {
+    image.clear();
+    EXPECT_TRUE(image.put_number(1, row.count));
+    EXPECT_TRUE(image.put_number(2, row.rate));
+    table.append_blank();
+    table.put_number(1, row.count);
+    table.put_number(2, row.rate);
+    SCOPED_TRACE(row.count);
+    EXPECT_EQ(image.bytes(), table.record_image());
+    EXPECT_EQ(image.cell(1), table.number(1));
+    EXPECT_EQ(image.cell(2), table.number(2));
+    EXPECT_EQ(image.cell(table.record_image(), 2), table.number(2));
+  }
+}
+
+TEST(RecordImageTest, AValueThatDoesNotFitLeavesTheFieldBlank) {
+  testing::ScratchDirectory scratch;
+  Table table = Table::create("t", {{"A", 'N', 3, 0}, {"B", 'N', 3, 0}});
+  RecordImage image(table);
+  image.clear_to_zero();
+  EXPECT_TRUE(image.put_integer(0, -99));
+  EXPECT_FALSE(image.put_integer(1, 1000));
+  EXPECT_EQ(image.bytes(), " -99   ");
+  EXPECT_FALSE(image.put_number(0, 999.5));
+  EXPECT_EQ(image.field(0), "   ");
+  EXPECT_EQ(image.cell(0), 0.0);
+}
+
+}  // namespace
+}  // namespace lexomat
