@@ -52,13 +52,20 @@ class Screen {
 // Plain-stream back end: console lines are "\n" + text on `out`; positioned text goes on a line of
 // its own, indented to its column; a screen clear writes nothing. A key wait takes one byte of
 // `in` (a CR LF pair whole), an answer one line; an error box prints its lines and choices and
-// reads one line. When `out` is a terminal, control bytes are shown as "?".
+// reads one line.
+struct StreamScreenOptions {
+  // `out` is a terminal: control bytes are shown as "?".
+  bool marks_for_control_bytes = false;
+  // The terminal already echoed what was typed: answers and replies are not written again.
+  bool answers_echoed = false;
+};
 std::unique_ptr<Screen> make_stream_screen(std::istream& in, std::ostream& out,
-                                           bool out_is_terminal = false);
+                                           StreamScreenOptions options = {});
 
 // The plain-stream back end over this process's standard input and output. A failed write to
-// standard output does not stop the run (see standard_output.h).
-std::unique_ptr<Screen> make_standard_stream_screen();
+// standard output does not stop the run (see standard_output.h). `answers_echoed`: stdin is a
+// terminal that echoes the lines typed.
+std::unique_ptr<Screen> make_standard_stream_screen(bool answers_echoed = false);
 
 // Picks the back end for this process: the terminal when stdin and stdout are terminals, streams
 // otherwise.

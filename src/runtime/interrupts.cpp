@@ -64,6 +64,10 @@ void check_interrupt() {
   if (pending_signal == 0 && keyboard_poll != nullptr && keyboard_due() && keyboard_poll()) {
     request_interrupt();
   }
+  check_signal();
+}
+
+void check_signal() {
   if (pending_signal == 0) return;
   noticed_signal = pending_signal;
   pending_signal = 0;

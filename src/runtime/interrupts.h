@@ -16,6 +16,10 @@ void install_interrupt_handlers();
 // between units of work; it is cheap enough to call per record.
 void check_interrupt();
 
+// check_interrupt() without looking at the keyboard, for the screen's own reads: the keys there
+// are the answer being read.
+void check_signal();
+
 // Whether a signal or interrupt key is waiting to be noticed; a read that a signal cut short
 // gives up instead of waiting on when this holds.
 bool interrupt_pending();

@@ -33,8 +33,8 @@ constexpr std::size_t kStandardBufferSize = 1 << 16;
 
 class StreamScreen : public Screen {
  public:
-  StreamScreen(std::istream& in, std::ostream& out, bool out_is_terminal)
-      : in_(in), out_(out), marks_for_control_bytes_(out_is_terminal) {}
+  StreamScreen(std::istream& in, std::ostream& out, StreamScreenOptions options)
+      : in_(in), out_(out), options_(options) {}
 
   void clear() override { forget_row(); }
 
@@ -74,7 +74,7 @@ class StreamScreen : public Screen {
     out_.flush();
     if (ended_) return false;
     const int byte = in_.get();
-    check_interrupt();
+    check_signal();
     if (byte == std::istream::traits_type::eof()) {
       ended_ = true;
       return false;
@@ -85,7 +85,7 @@ class StreamScreen : public Screen {
 
   std::optional<std::string> read_line() override {
     std::optional<std::string> answer = next_line();
-    if (answer) out_ << shown(*answer);
+    if (answer) echo(*answer);
     return answer;
   }
 
@@ -105,7 +105,7 @@ class StreamScreen : public Screen {
         out_ << '\n' << kAbortAtEndOfInput;
         return std::nullopt;
       }
-      out_ << shown(*answer);
+      echo(*answer);
       if (std::optional<std::size_t> picked = pick(*answer, choices)) return picked;
     }
     out_ << '\n' << kAbortAfterReplies;
@@ -129,13 +129,18 @@ class StreamScreen : public Screen {
   // Control bytes would drive the user's terminal: they are shown as "?" there.
   std::string shown(std::string_view text) const {
     std::string copy(text);
-    if (marks_for_control_bytes_) {
+    if (options_.marks_for_control_bytes) {
       for (char& c : copy) {
         auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == kDelete) c = '?';
       }
     }
     return copy;
+  }
+
+  // What was read, so that the transcript shows it.
+  void echo(const std::string& answer) {
+    if (!options_.answers_echoed) out_ << shown(answer);
   }
 
   // One line of input without its line end (LF or CR LF), cut to the answer bound; nothing at
@@ -154,7 +159,7 @@ class StreamScreen : public Screen {
       if (++length > kMaximumLineBytes) break;
       if (length <= kMaximumAnswerBytes) line.push_back(static_cast<char>(byte));
     }
-    check_interrupt();
+    check_signal();
     if (!line_end && (length == 0 || length > kMaximumLineBytes)) {
       ended_ = true;
       return std::nullopt;
@@ -195,7 +200,7 @@ class StreamScreen : public Screen {
 
   std::istream& in_;
   std::ostream& out_;
-  const bool marks_for_control_bytes_;
+  const StreamScreenOptions options_;
   // Set at the end of input; every later read finds the end again.
   bool ended_ = false;
   // The row and column after the last positioned text, while nothing else was written since;
@@ -257,17 +262,19 @@ class StandardOutputBuffer : public std::streambuf {
 }  // namespace
 
 std::unique_ptr<Screen> make_stream_screen(std::istream& in, std::ostream& out,
-                                           bool out_is_terminal) {
-  return std::make_unique<StreamScreen>(in, out, out_is_terminal);
+                                           StreamScreenOptions options) {
+  return std::make_unique<StreamScreen>(in, out, options);
 }
 
-std::unique_ptr<Screen> make_standard_stream_screen() {
+std::unique_ptr<Screen> make_standard_stream_screen(bool answers_echoed) {
   // The streams live as long as the process: the screen may be asked to flush at its very end.
   static StandardInputBuffer input_buffer;
   static StandardOutputBuffer output_buffer;
   static std::istream input(&input_buffer);
   static std::ostream output(&output_buffer);
-  return make_stream_screen(input, output, ::isatty(STDOUT_FILENO) != 0);
+  return make_stream_screen(
+      input, output,
+      {.marks_for_control_bytes = ::isatty(STDOUT_FILENO) != 0, .answers_echoed = answers_echoed});
 }
 
 }  // namespace lexomat

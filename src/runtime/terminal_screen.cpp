@@ -2,6 +2,8 @@
 // one, so the closing statistics stay visible after the program ends). Raw mode while a key or
 // an answer is read; between reads the terminal stays quiet (no echo) and the keyboard is only
 // polled for the interrupt keys. The settings the user had come back when the screen ends.
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 
 #include "runtime/console.h"
 #include "runtime/interrupts.h"
@@ -33,6 +36,12 @@ constexpr std::string_view kNormalVideo = "\x1b[0m";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 
 constexpr std::string_view kAbortedNotice = "The run was aborted.";
+constexpr std::string_view kTooSmallNotice =
+    "The terminal is smaller than 80 x 25: the screens follow line by line.";
+
+// Set when the terminal changes size; the screen looks at it before it next draws.
+volatile std::sig_atomic_t terminal_resized = 0;
+extern "C" void note_resize(int) { terminal_resized = 1; }
 
 // A terminal reporting an absurd size must not make the screen image take gigabytes.
 constexpr int kMaximumRows = 256;
@@ -60,7 +69,8 @@ bool interrupt_key_typed() {
   static bool after_escape = false;
   unsigned char keys[kKeyboardChunk];
   bool typed = false;
-  for (;;) {
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  while (::poll(&keyboard, 1, 0) == 1 && (keyboard.revents & POLLIN) != 0) {
     ssize_t got = ::read(STDIN_FILENO, keys, sizeof keys);
     if (got <= 0) break;
     for (ssize_t i = 0; i < got; ++i) {
@@ -160,11 +170,22 @@ class TerminalScreen : public Screen {
       be_quiet();
       set_keyboard_poll(interrupt_key_typed);
     }
+    struct sigaction action {};
+    action.sa_handler = note_resize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &action, &previous_resize_);
+    if (too_small()) take_line_form();
   }
 
   ~TerminalScreen() override {
-    out_ += kShowCursor;
-    flush();
+    if (line_form_) {
+      line_form_->flush();
+    } else {
+      out_ += kShowCursor;
+      flush();
+    }
+    ::sigaction(SIGWINCH, &previous_resize_, nullptr);
     if (settings_saved_) {
       set_keyboard_poll(nullptr);
       // Keys typed during the run are not left for the shell to run.
@@ -175,6 +196,7 @@ class TerminalScreen : public Screen {
   }
 
   void clear() override {
+    if (line_form()) return line_form_->clear();
     out_ += kClearScreen;
     image_.clear();
     row_ = column_ = 0;
@@ -182,6 +204,7 @@ class TerminalScreen : public Screen {
   }
 
   void write_line(std::string_view text) override {
+    if (line_form()) return line_form_->write_line(text);
     out_ += "\r\n";
     column_ = 0;
     wrap_pending_ = false;
@@ -190,11 +213,13 @@ class TerminalScreen : public Screen {
   }
 
   void write(std::string_view text) override {
+    if (line_form()) return line_form_->write(text);
     out_ += image_.put(row_, column_, wrap_pending_, text);
     if (out_.size() >= kOutputFlushSize) flush();
   }
 
   void set_position(int row, int column) override {
+    if (line_form()) return line_form_->set_position(row, column);
     row_ = std::clamp(row, 0, image_.rows() - 1);
     column_ = std::clamp(column, 0, image_.columns() - 1);
     wrap_pending_ = false;
@@ -202,6 +227,7 @@ class TerminalScreen : public Screen {
   }
 
   void clear_row_from(int row, int column) override {
+    if (line_form()) return line_form_->clear_row_from(row, column);
     row = std::clamp(row, 0, image_.rows() - 1);
     column = std::clamp(column, 0, image_.columns() - 1);
     move_cursor(row, column);
@@ -222,6 +248,10 @@ class TerminalScreen : public Screen {
   std::optional<std::string> read_line() override {
     discard_typed_ahead();
     flush();
+    if (line_form_) {
+      LineMode line(*this);
+      return interrupt_keys_checked(line_form_->read_line());
+    }
     RawMode raw(*this);
     std::string answer;
     // The echo stays on its row: an answer longer than the rest of the row is not taken.
@@ -273,6 +303,10 @@ class TerminalScreen : public Screen {
                                     const std::vector<std::string>& choices) override {
     discard_typed_ahead();
     flush();
+    if (line_form_) {
+      LineMode line(*this);
+      return line_form_->choose(lines, choices);
+    }
     const Box box = place_box(lines, choices);
     std::size_t selected = 0;
     std::optional<std::size_t> picked;
@@ -308,11 +342,16 @@ class TerminalScreen : public Screen {
   }
 
   void flush() override {
+    if (line_form_) return line_form_->flush();
     write_all(out_);
     out_.clear();
   }
 
   void end_abruptly(bool aborted) override {
+    if (line_form_) {
+      if (aborted) line_form_->write_line(kAbortedNotice);
+      return line_form_->end_abruptly(false);
+    }
     if (aborted) write_line(kAbortedNotice);
     out_ += "\r\n";
     flush();
@@ -338,6 +377,58 @@ class TerminalScreen : public Screen {
    private:
     TerminalScreen& screen_;
   };
+
+  // The terminal's own line editing and echo for the length of one answer in the line form.
+  class LineMode {
+   public:
+    explicit LineMode(TerminalScreen& screen) : screen_(screen) {
+      if (screen_.settings_saved_) ::tcsetattr(STDIN_FILENO, TCSANOW, &screen_.saved_settings_);
+    }
+    ~LineMode() { screen_.be_quiet(); }
+    LineMode(const LineMode&) = delete;
+    LineMode& operator=(const LineMode&) = delete;
+
+   private:
+    TerminalScreen& screen_;
+  };
+
+  static bool too_small() {
+    winsize size{};
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+           (size.ws_row < kMinimumRows || size.ws_col < kMinimumColumns);
+  }
+
+  // Below 80 x 25 the screens would wrap and draw over their own values: from here on they go
+  // line by line, as in a transcript.
+  void take_line_form() {
+    flush();
+    write_all("\r\n");
+    write_all(kTooSmallNotice);
+    line_form_ = make_standard_stream_screen(true);
+  }
+
+  bool line_form() {
+    if (!line_form_ && terminal_resized) {
+      terminal_resized = 0;
+      if (too_small()) take_line_form();
+    }
+    return line_form_ != nullptr;
+  }
+
+  // In the line form the keys reach the program with the line: an answer that holds Alt-C or
+  // Ctrl-Alt-C interrupts the run.
+  std::optional<std::string> interrupt_keys_checked(std::optional<std::string> answer) {
+    if (answer) {
+      for (std::string_view key : {"\x1b"
+                                   "c",
+                                   "\x1b"
+                                   "C",
+                                   "\x1b\x03"}) {
+        if (answer->find(key) != std::string::npos) interrupted();
+      }
+    }
+    return answer;
+  }
 
   struct Box {
     int top = 0;
@@ -371,7 +462,7 @@ class TerminalScreen : public Screen {
   }
 
   [[noreturn]] void interrupted() {
-    out_ += kShowCursor;
+    if (!line_form_) out_ += kShowCursor;
     flush();
     throw RunInterrupted{};
   }
@@ -409,7 +500,7 @@ class TerminalScreen : public Screen {
       ssize_t got = ::read(STDIN_FILENO, &c, 1);
       if (got == 1) return true;
       if (got < 0 && errno == EINTR) {
-        check_interrupt();
+        check_signal();
         continue;
       }
       return false;
@@ -521,6 +612,8 @@ class TerminalScreen : public Screen {
   termios saved_settings_{};
   termios quiet_{};
   bool settings_saved_ = false;
+  std::unique_ptr<Screen> line_form_;
+  struct sigaction previous_resize_ {};
 };
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(ConsoleTest, StreamErrorBoxEchoesRepliesAndGivesUpAfterTwentyThatAreNoChoic
 TEST(ConsoleTest, ControlBytesReachATerminalAsMarksWithTheLineStructureKept) {
   std::istringstream in("\x1b]0;title\x07\n");
   std::ostringstream out;
-  std::unique_ptr<Screen> screen = make_stream_screen(in, out, true);
+  std::unique_ptr<Screen> screen = make_stream_screen(in, out, {.marks_for_control_bytes = true});
   screen->write_line("a\x1b[2Jb\x7f");
   screen->set_position(3, 2);
   screen->write("\tx");
