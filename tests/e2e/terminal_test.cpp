@@ -158,6 +158,8 @@ TEST_F(Terminal, DialogueRowsAndColumns) {
   rows = session.rows();
   for (std::size_t i = 0; i < dialogue::kNoticeBox.size(); ++i)
     EXPECT_EQ(rows[6 + i], without_trailing_blanks(dialogue::kNoticeBox[i])) << "row " << 6 + i;
+  // The screen says how the run ended, on a line of its own.
+  EXPECT_NE(session.transcript().find("\nThe run was aborted.\n"), std::string::npos);
 }
 
 TEST_F(Terminal, WordLimitWarningWaitsForOneKey) {
