@@ -33,7 +33,10 @@ timespec last_poll{};
 extern "C" void note_signal(int signal_number) {
   if (pending_signal != 0) {
     // Only async-signal-safe calls here.
-    if (terminal_settings_valid) ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_settings);
+    if (terminal_settings_valid) {
+      ::tcflush(STDIN_FILENO, TCIFLUSH);
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_settings);
+    }
     ::_exit(kSignalExitBase + signal_number);
   }
   pending_signal = signal_number;
