@@ -1,29 +1,39 @@
 // Start-up: the console for this process, the error box as the runtime's error handler, and the
-// exit status of the run.
+// exit status of the run. Every way a run ends goes through the unwinding that closes its tables.
 #include <malloc.h>
 
 #include <csignal>
-#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "main/lexomat.h"
 #include "runtime/console.h"
 #include "runtime/directory_lock.h"
+#include "runtime/interrupts.h"
 #include "runtime/runtime_error.h"
+#include "runtime/standard_output.h"
 
 namespace {
 
 constexpr int kExitCompleted = 0;
+constexpr int kExitOutputLost = 1;
 constexpr int kExitAborted = 2;
-constexpr int kExitInterrupted = 130;
+
+// An error the program did not foresee still ends the run as an abort does: the tables are
+// closed on the way out, and stderr names what happened.
+void report_unexpected(const std::string& what) {
+  std::cerr << "lexomat: the run was aborted: " << what << std::endl;
+}
 
 }  // namespace
 
 int main() {
-  if (!lexomat::take_working_directory()) return kExitAborted;  // another run works here
   // Past a file-size limit a write must fail and be reported, not kill the process.
   std::signal(SIGXFSZ, SIG_IGN);
+  lexomat::install_interrupt_handlers();
+  if (!lexomat::take_working_directory()) return kExitAborted;  // another run works here
   // The stages allocate and free record windows and texts of megabytes one after another; kept
   // on the heap, their pages are reused instead of being mapped and zeroed afresh every time.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
@@ -41,7 +51,16 @@ int main() {
   } catch (const lexomat::RunAborted&) {
     status = kExitAborted;
   } catch (const lexomat::RunInterrupted&) {
-    status = kExitInterrupted;
+    status = lexomat::interrupted_exit_status();
+  } catch (const std::bad_alloc&) {
+    report_unexpected("out of memory (std::bad_alloc)");
+    status = kExitAborted;
+  } catch (const std::exception& error) {
+    report_unexpected(error.what());
+    status = kExitAborted;
+  } catch (...) {
+    report_unexpected("an unknown exception");
+    status = kExitAborted;
   }
   // The copy files still open (the Pajek file among them) are closed with nothing added.
   try {
@@ -49,8 +68,18 @@ int main() {
   } catch (...) {
     if (status == kExitCompleted) status = kExitAborted;
   }
-  screen->flush();
+  if (status == kExitCompleted) {
+    screen->flush();
+  } else {
+    screen->end_abruptly(status == kExitAborted);
+  }
   lexomat::install_error_handler(nullptr);
   lexomat::install_console(nullptr);
+  screen.reset();
+  const std::string output_failure = lexomat::standard_output_failure();
+  if (!output_failure.empty()) {
+    std::cerr << "lexomat: the screen output was lost: " << output_failure << std::endl;
+    if (status == kExitCompleted) status = kExitOutputLost;
+  }
   return status;
 }

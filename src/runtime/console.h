@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/files.h"
+#include "runtime/interrupts.h"
 #include "runtime/runtime_error.h"
 
 namespace lexomat {
@@ -39,12 +40,32 @@ class Screen {
                                             const std::vector<std::string>& choices) = 0;
   // Everything written so far reaches the user.
   virtual void flush() = 0;
+  // The run ends by an interrupt or an abort: whatever follows (the shell prompt) starts on a
+  // line of its own; after an abort a terminal also says that the run was aborted.
+  virtual void end_abruptly(bool aborted) {
+    static_cast<void>(aborted);
+    write_line("");
+    flush();
+  }
 };
 
 // Plain-stream back end: console lines are "\n" + text on `out`; positioned text goes on a line of
 // its own, indented to its column; a screen clear writes nothing. A key wait takes one byte of
-// `in`, an answer one line; an error box prints its lines and choices and reads one line.
-std::unique_ptr<Screen> make_stream_screen(std::istream& in, std::ostream& out);
+// `in` (a CR LF pair whole), an answer one line; an error box prints its lines and choices and
+// reads one line.
+struct StreamScreenOptions {
+  // `out` is a terminal: control bytes are shown as "?".
+  bool marks_for_control_bytes = false;
+  // The terminal already echoed what was typed: answers and replies are not written again.
+  bool answers_echoed = false;
+};
+std::unique_ptr<Screen> make_stream_screen(std::istream& in, std::ostream& out,
+                                           StreamScreenOptions options = {});
+
+// The plain-stream back end over this process's standard input and output. A failed write to
+// standard output does not stop the run (see standard_output.h). `answers_echoed`: stdin is a
+// terminal that echoes the lines typed.
+std::unique_ptr<Screen> make_standard_stream_screen(bool answers_echoed = false);
 
 // Picks the back end for this process: the terminal when stdin and stdout are terminals, streams
 // otherwise.
@@ -107,9 +128,5 @@ class ErrorBox : public ErrorHandler {
  private:
   Screen& screen_;
 };
-
-// Keyboard interrupts (Ctrl-C) in the terminal: restore the terminal and leave with
-// RunInterrupted. Long loops call this between units of work.
-void check_interrupt();
 
 }  // namespace lexomat

@@ -1,6 +1,8 @@
 // The console on a terminal: VT100/ANSI sequences on the normal screen (never the alternate
-// one, so the closing statistics stay visible after the program ends), raw mode only while a
-// key or an answer is read, and Ctrl-C turned into RunInterrupted with the terminal restored.
+// one, so the closing statistics stay visible after the program ends). Raw mode while a key or
+// an answer is read; between reads the terminal stays quiet (no echo) and the keyboard is only
+// polled for the interrupt keys. The settings the user had come back when the screen ends.
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,9 +12,10 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <iostream>
 
 #include "runtime/console.h"
+#include "runtime/interrupts.h"
+#include "runtime/standard_output.h"
 
 namespace lexomat {
 namespace {
@@ -32,39 +35,51 @@ constexpr std::string_view kReverseVideo = "\x1b[7m";
 constexpr std::string_view kNormalVideo = "\x1b[0m";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 
-// Set by the SIGINT handler while the terminal is in its normal mode; polled by check_interrupt().
-volatile std::sig_atomic_t interrupt_requested = 0;
+constexpr std::string_view kAbortedNotice = "The run was aborted.";
+constexpr std::string_view kTooSmallNotice =
+    "The terminal is smaller than 80 x 25: the screens follow line by line.";
 
-// The terminal settings at start-up, for the handlers of fatal signals.
-termios saved_settings;
-volatile std::sig_atomic_t settings_saved = 0;
+// Set when the terminal changes size; the screen looks at it before it next draws.
+volatile std::sig_atomic_t terminal_resized = 0;
+extern "C" void note_resize(int) { terminal_resized = 1; }
 
-constexpr int kInterruptedStatus = 130;
+// A terminal reporting an absurd size must not make the screen image take gigabytes.
+constexpr int kMaximumRows = 256;
+constexpr int kMaximumColumns = 512;
 
-// The run notices the first Ctrl-C between units of work. A second one before that means the run
-// is stuck somewhere that does not look: leave at once rather than ignore the user.
-extern "C" void note_interrupt(int) {
-  if (interrupt_requested) {
-    if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-    ::_exit(kInterruptedStatus);
-  }
-  interrupt_requested = 1;
+// Bytes read from the keyboard at once while the stages work.
+constexpr std::size_t kKeyboardChunk = 64;
+
+void write_all(std::string_view bytes) { write_standard_output(bytes); }
+
+// The terminal while the stages work: no echo, no line editing, so that typed keys neither
+// appear on the screen nor wait for the shell; a read returns at once with what is there. Ctrl-C
+// still raises SIGINT.
+termios quiet_settings(const termios& saved) {
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  return quiet;
 }
 
-// A terminating signal must not leave the terminal in raw mode.
-extern "C" void restore_and_die(int signal_number) {
-  if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // the terminal is gone; nothing left to show it on
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+// Alt-C (ESC c) and Ctrl-Alt-C (ESC Ctrl-C) typed while the stages work; other keys are dropped.
+// An escape at the end of one read pairs with the first byte of the next.
+bool interrupt_key_typed() {
+  static bool after_escape = false;
+  unsigned char keys[kKeyboardChunk];
+  bool typed = false;
+  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+  while (::poll(&keyboard, 1, 0) == 1 && (keyboard.revents & POLLIN) != 0) {
+    ssize_t got = ::read(STDIN_FILENO, keys, sizeof keys);
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (after_escape && (keys[i] == 'c' || keys[i] == 'C' || keys[i] == kCtrlC)) typed = true;
+      if (keys[i] == kCtrlC) typed = true;
+      after_escape = keys[i] == kEscape;
+    }
   }
+  return typed;
 }
 
 bool is_continuation_byte(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -148,18 +163,40 @@ class ScreenImage {
 class TerminalScreen : public Screen {
  public:
   TerminalScreen() : image_(terminal_rows(), terminal_columns()) {
-    if (::tcgetattr(STDIN_FILENO, &saved_settings) == 0) settings_saved = 1;
-    install_signal_handlers();
+    if (::tcgetattr(STDIN_FILENO, &saved_settings_) == 0) {
+      settings_saved_ = true;
+      set_terminal_to_restore(&saved_settings_);
+      quiet_ = quiet_settings(saved_settings_);
+      be_quiet();
+      set_keyboard_poll(interrupt_key_typed);
+    }
+    struct sigaction action {};
+    action.sa_handler = note_resize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &action, &previous_resize_);
+    if (too_small()) take_line_form();
   }
 
   ~TerminalScreen() override {
-    restore_terminal();
-    out_ += kShowCursor;
-    flush();
-    uninstall_signal_handlers();
+    if (line_form_) {
+      line_form_->flush();
+    } else {
+      out_ += kShowCursor;
+      flush();
+    }
+    ::sigaction(SIGWINCH, &previous_resize_, nullptr);
+    if (settings_saved_) {
+      set_keyboard_poll(nullptr);
+      // Keys typed during the run are not left for the shell to run.
+      ::tcflush(STDIN_FILENO, TCIFLUSH);
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings_);
+      set_terminal_to_restore(nullptr);
+    }
   }
 
   void clear() override {
+    if (line_form()) return line_form_->clear();
     out_ += kClearScreen;
     image_.clear();
     row_ = column_ = 0;
@@ -167,6 +204,7 @@ class TerminalScreen : public Screen {
   }
 
   void write_line(std::string_view text) override {
+    if (line_form()) return line_form_->write_line(text);
     out_ += "\r\n";
     column_ = 0;
     wrap_pending_ = false;
@@ -175,11 +213,13 @@ class TerminalScreen : public Screen {
   }
 
   void write(std::string_view text) override {
+    if (line_form()) return line_form_->write(text);
     out_ += image_.put(row_, column_, wrap_pending_, text);
     if (out_.size() >= kOutputFlushSize) flush();
   }
 
   void set_position(int row, int column) override {
+    if (line_form()) return line_form_->set_position(row, column);
     row_ = std::clamp(row, 0, image_.rows() - 1);
     column_ = std::clamp(column, 0, image_.columns() - 1);
     wrap_pending_ = false;
@@ -187,6 +227,7 @@ class TerminalScreen : public Screen {
   }
 
   void clear_row_from(int row, int column) override {
+    if (line_form()) return line_form_->clear_row_from(row, column);
     row = std::clamp(row, 0, image_.rows() - 1);
     column = std::clamp(column, 0, image_.columns() - 1);
     move_cursor(row, column);
@@ -196,6 +237,7 @@ class TerminalScreen : public Screen {
   }
 
   bool read_key() override {
+    discard_typed_ahead();
     flush();
     RawMode raw(*this);
     Key key = next_key();
@@ -204,7 +246,12 @@ class TerminalScreen : public Screen {
   }
 
   std::optional<std::string> read_line() override {
+    discard_typed_ahead();
     flush();
+    if (line_form_) {
+      LineMode line(*this);
+      return interrupt_keys_checked(line_form_->read_line());
+    }
     RawMode raw(*this);
     std::string answer;
     // The echo stays on its row: an answer longer than the rest of the row is not taken.
@@ -254,7 +301,12 @@ class TerminalScreen : public Screen {
 
   std::optional<std::size_t> choose(const std::vector<std::string>& lines,
                                     const std::vector<std::string>& choices) override {
+    discard_typed_ahead();
     flush();
+    if (line_form_) {
+      LineMode line(*this);
+      return line_form_->choose(lines, choices);
+    }
     const Box box = place_box(lines, choices);
     std::size_t selected = 0;
     std::optional<std::size_t> picked;
@@ -290,8 +342,19 @@ class TerminalScreen : public Screen {
   }
 
   void flush() override {
-    write_all(STDOUT_FILENO, out_);
+    if (line_form_) return line_form_->flush();
+    write_all(out_);
     out_.clear();
+  }
+
+  void end_abruptly(bool aborted) override {
+    if (line_form_) {
+      if (aborted) line_form_->write_line(kAbortedNotice);
+      return line_form_->end_abruptly(false);
+    }
+    if (aborted) write_line(kAbortedNotice);
+    out_ += "\r\n";
+    flush();
   }
 
  private:
@@ -299,21 +362,73 @@ class TerminalScreen : public Screen {
   class RawMode {
    public:
     explicit RawMode(TerminalScreen& screen) : screen_(screen) {
-      if (!settings_saved) return;
-      termios raw = saved_settings;
+      if (!screen_.settings_saved_) return;
+      termios raw = screen_.saved_settings_;
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
       raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
       ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    ~RawMode() { screen_.restore_terminal(); }
+    ~RawMode() { screen_.be_quiet(); }
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
 
    private:
     TerminalScreen& screen_;
   };
+
+  // The terminal's own line editing and echo for the length of one answer in the line form.
+  class LineMode {
+   public:
+    explicit LineMode(TerminalScreen& screen) : screen_(screen) {
+      if (screen_.settings_saved_) ::tcsetattr(STDIN_FILENO, TCSANOW, &screen_.saved_settings_);
+    }
+    ~LineMode() { screen_.be_quiet(); }
+    LineMode(const LineMode&) = delete;
+    LineMode& operator=(const LineMode&) = delete;
+
+   private:
+    TerminalScreen& screen_;
+  };
+
+  static bool too_small() {
+    winsize size{};
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+           (size.ws_row < kMinimumRows || size.ws_col < kMinimumColumns);
+  }
+
+  // Below 80 x 25 the screens would wrap and draw over their own values: from here on they go
+  // line by line, as in a transcript.
+  void take_line_form() {
+    flush();
+    write_all("\r\n");
+    write_all(kTooSmallNotice);
+    line_form_ = make_standard_stream_screen(true);
+  }
+
+  bool line_form() {
+    if (!line_form_ && terminal_resized) {
+      terminal_resized = 0;
+      if (too_small()) take_line_form();
+    }
+    return line_form_ != nullptr;
+  }
+
+  // In the line form the keys reach the program with the line: an answer that holds Alt-C or
+  // Ctrl-Alt-C interrupts the run.
+  std::optional<std::string> interrupt_keys_checked(std::optional<std::string> answer) {
+    if (answer) {
+      for (std::string_view key : {"\x1b"
+                                   "c",
+                                   "\x1b"
+                                   "C",
+                                   "\x1b\x03"}) {
+        if (answer->find(key) != std::string::npos) interrupted();
+      }
+    }
+    return answer;
+  }
 
   struct Box {
     int top = 0;
@@ -325,40 +440,29 @@ class TerminalScreen : public Screen {
   static int terminal_rows() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= kMinimumRows) {
-      return size.ws_row;
+      return std::min<int>(size.ws_row, kMaximumRows);
     }
     return kMinimumRows;
   }
   static int terminal_columns() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kMinimumColumns) {
-      return size.ws_col;
+      return std::min<int>(size.ws_col, kMaximumColumns);
     }
     return kMinimumColumns;
   }
 
-  void install_signal_handlers() {
-    struct sigaction action {};
-    action.sa_handler = note_interrupt;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &previous_interrupt_);
-    action.sa_handler = restore_and_die;
-    ::sigaction(SIGTERM, &action, &previous_terminate_);
-    ::sigaction(SIGHUP, &action, &previous_hangup_);
-  }
-  void uninstall_signal_handlers() {
-    ::sigaction(SIGINT, &previous_interrupt_, nullptr);
-    ::sigaction(SIGTERM, &previous_terminate_, nullptr);
-    ::sigaction(SIGHUP, &previous_hangup_, nullptr);
+  void be_quiet() {
+    if (settings_saved_) ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet_);
   }
 
-  void restore_terminal() {
-    if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  // What was typed before the question was on the screen does not answer it.
+  void discard_typed_ahead() {
+    if (settings_saved_) ::tcflush(STDIN_FILENO, TCIFLUSH);
   }
 
   [[noreturn]] void interrupted() {
-    restore_terminal();
-    out_ += kShowCursor;
+    if (!line_form_) out_ += kShowCursor;
     flush();
     throw RunInterrupted{};
   }
@@ -385,14 +489,20 @@ class TerminalScreen : public Screen {
     }
     if (sequence == "[D" || sequence == "OD") return {KeyKind::left, 0};
     if (sequence == "[C" || sequence == "OC") return {KeyKind::right, 0};
+    // Alt-C and Ctrl-Alt-C, the escape the screens name.
+    if (sequence == "c" || sequence == "C" || sequence == "\x03") return {KeyKind::interrupt, 0};
     return {KeyKind::other, 0};
   }
 
+  // A signal that cuts the wait short ends the run (check_interrupt throws).
   static bool read_byte(unsigned char& c) {
     for (;;) {
       ssize_t got = ::read(STDIN_FILENO, &c, 1);
       if (got == 1) return true;
-      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EINTR) {
+        check_signal();
+        continue;
+      }
       return false;
     }
   }
@@ -499,28 +609,18 @@ class TerminalScreen : public Screen {
   int row_ = 0;
   int column_ = 0;
   bool wrap_pending_ = false;
-  struct sigaction previous_interrupt_ {};
-  struct sigaction previous_terminate_ {};
-  struct sigaction previous_hangup_ {};
+  termios saved_settings_{};
+  termios quiet_{};
+  bool settings_saved_ = false;
+  std::unique_ptr<Screen> line_form_;
+  struct sigaction previous_resize_ {};
 };
 
 }  // namespace
 
 std::unique_ptr<Screen> make_process_screen() {
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return std::make_unique<TerminalScreen>();
-  // Every byte of the run goes through the screen, so the C streams need not be kept in step.
-  std::ios::sync_with_stdio(false);
-  static char output_buffer[kOutputFlushSize];
-  std::cout.rdbuf()->pubsetbuf(output_buffer, sizeof output_buffer);
-  return make_stream_screen(std::cin, std::cout);
-}
-
-void check_interrupt() {
-  if (!interrupt_requested) return;
-  interrupt_requested = 0;
-  if (settings_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-  write_all(STDOUT_FILENO, kShowCursor);
-  throw RunInterrupted{};
+  return make_standard_stream_screen();
 }
 
 }  // namespace lexomat

@@ -1,7 +1,11 @@
 // Runs the lexomat binary in a directory with scripted standard input, as a user's script would.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,6 +47,32 @@ inline RunResult run_lexomat(const std::filesystem::path& directory, const std::
   result.output = read_bytes(scratch / "stdout");
   std::filesystem::remove_all(scratch);
   return result;
+}
+
+// A lexomat started in `directory` with stdin read from `input_file`, stdout on `stdout_fd` and
+// stderr into `stderr_file`; it runs while the test goes on. The caller waits for it.
+inline pid_t start_lexomat(const std::filesystem::path& directory,
+                           const std::filesystem::path& input_file, int stdout_fd,
+                           const std::filesystem::path& stderr_file) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int in = ::open(input_file.c_str(), O_RDONLY);
+  const int err = ::open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
+  ::dup2(in, STDIN_FILENO);
+  ::dup2(stdout_fd, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  ::execl(LEXOMAT_BINARY, LEXOMAT_BINARY, static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+// The exit status of a started lexomat, as a shell shows it (128 + n when signal n killed it).
+inline int wait_for_exit(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 // The answers a script gives: a key for the start-up text, the word-list name, the count.

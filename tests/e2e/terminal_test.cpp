@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/run_support.h"
+#include "e2e/table_check.h"
 #include "main/dialogue_texts.h"
 
 namespace lexomat::testing {
@@ -30,16 +31,19 @@ std::string without_trailing_blanks(std::string_view text) {
   return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
-// One 80 x 25 tmux session on a server of its own, running lexomat in a directory. When lexomat
-// ends, its exit status and the terminal settings are written to files of the directory.
+// One tmux session (80 x 25 unless given) on a server of its own, running lexomat in a directory.
+// When lexomat ends, its exit status, the terminal settings and what the shell would read next
+// are written to files of the directory.
 class TerminalSession {
  public:
-  explicit TerminalSession(const std::filesystem::path& directory)
+  explicit TerminalSession(const std::filesystem::path& directory, int columns = 80, int rows = 25)
       : server_("lexomat-test-" + std::to_string(::getpid())), directory_(directory) {
     std::string program = "cd " + shell_quoted(directory.string()) + " && " +
                           shell_quoted(LEXOMAT_BINARY) +
-                          "; echo $? > exit-status; stty -a > terminal-settings; sleep 60";
-    tmux("new-session -d -s run -x 80 -y 25 " + shell_quoted(program));
+                          "; echo $? > exit-status; stty -a > terminal-settings;"
+                          " timeout 1 cat > left-for-shell; echo >> left-for-shell; sleep 60";
+    tmux("new-session -d -s run -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " " + shell_quoted(program));
   }
   ~TerminalSession() { tmux("kill-server"); }
 
@@ -60,6 +64,9 @@ class TerminalSession {
     return wait_until([&] { return rows()[row] == without_trailing_blanks(text); });
   }
 
+  // The whole history, lines the terminal wrapped joined again.
+  std::string transcript() { return tmux("capture-pane -p -J -S -1000 -t run"); }
+
   void type(const std::string& text) { tmux("send-keys -t run -l " + shell_quoted(text)); }
   void press(const std::string& key) { tmux("send-keys -t run " + key); }
 
@@ -70,15 +77,19 @@ class TerminalSession {
       return -1;
     return std::stoi(read_bytes(file));
   }
-  std::string terminal_settings() {
-    const std::filesystem::path file = directory_ / "terminal-settings";
-    wait_until([&] { return std::filesystem::exists(file) && !read_bytes(file).empty(); });
-    return read_bytes(file);
-  }
+  std::string terminal_settings() { return file_once_written("terminal-settings"); }
+  // What was typed during the run and reached the shell after it (the file ends with a line
+  // break of its own).
+  std::string left_for_shell() { return file_once_written("left-for-shell"); }
 
  private:
   std::string tmux(const std::string& arguments) {
     return command_output("tmux -L " + server_ + " " + arguments + " 2>/dev/null");
+  }
+  std::string file_once_written(const char* name) {
+    const std::filesystem::path file = directory_ / name;
+    wait_until([&] { return std::filesystem::exists(file) && !read_bytes(file).empty(); });
+    return read_bytes(file);
   }
   static bool wait_until(const std::function<bool()>& condition) {
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -147,6 +158,8 @@ TEST_F(Terminal, DialogueRowsAndColumns) {
   rows = session.rows();
   for (std::size_t i = 0; i < dialogue::kNoticeBox.size(); ++i)
     EXPECT_EQ(rows[6 + i], without_trailing_blanks(dialogue::kNoticeBox[i])) << "row " << 6 + i;
+  // The screen says how the run ended, on a line of its own.
+  EXPECT_NE(session.transcript().find("\nThe run was aborted.\n"), std::string::npos);
 }
 
 TEST_F(Terminal, WordLimitWarningWaitsForOneKey) {
@@ -213,6 +226,70 @@ TEST_F(Terminal, CtrlCDuringTheRunClosesTheTablesAndRestoresTheTerminal) {
                         static_cast<std::uint32_t>(static_cast<unsigned char>(title[7])) << 24;
   EXPECT_GT(count, 0u);
   EXPECT_EQ(title.size(), 97u + 16u * count);
+}
+
+// Alt-C and Ctrl-Alt-C, the escape the screens name.
+const std::vector<std::string> kInterruptKeys{"M-c", "C-M-c"};
+
+TEST_F(Terminal, KeysTypedDuringTheRunAreNotShownAndTheEscapeKeysInterruptIt) {
+  for (const std::string& key : kInterruptKeys) {
+    ScratchDirectory dir;
+    write_bytes(dir.path() / "words.txt", "bee\nhive\n");
+    TerminalSession session(dir.path());
+    answer(session, "words", "1e9");  // a billion missing documents: minutes of work
+    ASSERT_TRUE(session.wait_for_row(7, dialogue::kNoticeBox[1]));
+    session.type("hello");
+    session.press("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(session.transcript().find("hello"), std::string::npos) << key;
+    session.press(key);
+    EXPECT_EQ(session.exit_status(), 130) << key;
+    EXPECT_EQ(session.left_for_shell(), "\n") << key;
+    const std::string settings = session.terminal_settings();
+    EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
+    EXPECT_NE(settings.find(" echo "), std::string::npos) << settings;
+    EXPECT_EQ(damaged_tables(dir.path()), std::vector<std::string>{}) << key;
+  }
+}
+
+TEST_F(Terminal, TheEscapeKeysInterruptAtTheWordLimitWarning) {
+  std::string list;
+  for (int i = 0; i < 1025; ++i)
+    list += "w" + std::string(1, char('a' + i / 676 % 26)) + char('a' + i / 26 % 26) +
+            char('a' + i % 26) + "x\n";
+  for (const std::string& key : kInterruptKeys) {
+    ScratchDirectory dir;
+    write_bytes(dir.path() / "words.txt", list);
+    TerminalSession session(dir.path());
+    answer(session, "words", "0");
+    ASSERT_TRUE(session.wait_for_row(3, "If you want to escape, use Ctrl-Alt-C."));
+    ASSERT_TRUE(session.wait_for_row(5, "Press any key to continue ... "));
+    session.press(key);
+    EXPECT_EQ(session.exit_status(), 130) << key;
+    EXPECT_EQ(damaged_tables(dir.path()), std::vector<std::string>{}) << key;
+  }
+}
+
+TEST_F(Terminal, ASmallTerminalGetsTheScreensLineByLineWithEveryValueReadable) {
+  write_worked_example();
+  TerminalSession session(dir_.path(), 60, 20);
+  ASSERT_TRUE(session.wait_for_row(19, "Press any key to continue ... "));
+  session.type("x");
+  ASSERT_TRUE(session.wait_for_row(19, dialogue::kWordListPrompt));
+  session.type("words");
+  session.press("Enter");
+  ASSERT_TRUE(session.wait_for_row(19, dialogue::kDocumentCountPrompt));
+  session.type("2");
+  session.press("Enter");
+  ASSERT_EQ(session.exit_status(), 0);
+  const std::string transcript = session.transcript();
+  for (const char* line : {"The terminal is smaller than 80 x 25: the screens follow line by line.",
+                           "     The mean of the cosine of the lower triangle is  :  0.422\n",
+                           "     but when the zeros are not included (cosine > 0) :  0.632\n",
+                           "     The Morvo-Tamberlinck threshold is               :  0.632\n",
+                           "var1  'SOCIETY '/\n"}) {
+    EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
+  }
 }
 
 }  // namespace

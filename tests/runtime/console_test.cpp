@@ -44,6 +44,63 @@ TEST(ConsoleTest, EndOfInputGivesEmptyAnswersAndDoesNotWait) {
                              std::string(kSecondPrompt));
 }
 
+TEST(ConsoleTest, ACrLfPairIsOneLineEndForKeyWaitsAndAnswers) {
+  StringConsole io("\r\nwords\r\n12\r\n\r\n");
+  Console& con = io.console();
+  con.wait_key();
+  EXPECT_EQ(con.accept(kFirstPrompt), "words");
+  EXPECT_EQ(con.accept(kSecondPrompt), "12");
+  con.wait_key();
+  EXPECT_EQ(con.accept(kFirstPrompt), "");  // the key wait took the whole CR LF
+}
+
+TEST(ConsoleTest, AnswersAreBoundedAndAnEndlessLineEndsTheInput) {
+  const std::string long_answer(5000, 'a');
+  StringConsole io("k" + long_answer + "\nnext\n" + std::string(2 << 20, '\0') + "\nlater\n");
+  Console& con = io.console();
+  con.wait_key();
+  EXPECT_EQ(con.accept(kFirstPrompt), long_answer.substr(0, 4096));
+  EXPECT_EQ(con.accept(kFirstPrompt), "next");
+  EXPECT_EQ(con.accept(kFirstPrompt), "");
+  EXPECT_EQ(con.accept(kFirstPrompt), "");  // what follows the endless line is never read
+}
+
+TEST(ConsoleTest, StreamErrorBoxEchoesRepliesAndGivesUpAfterTwentyThatAreNoChoice) {
+  const std::vector<std::string> lines{"I/O error 101 in x"};
+  const std::vector<std::string> choices{"Abort", "Retry"};
+  const std::string choice_line = "\nAbort  Retry  (type a/r) ";
+  {
+    StringConsole io("x\r\n r\r\n");
+    EXPECT_EQ(io.console().screen().choose(lines, choices), 1u);
+    EXPECT_EQ(io.output(), "\nI/O error 101 in x" + choice_line + "x" + choice_line + " r");
+  }
+  {
+    std::string replies;
+    for (int i = 0; i < 20; ++i) replies += "yes\n";
+    StringConsole io(replies + "a\n");
+    EXPECT_EQ(io.console().screen().choose(lines, choices), std::nullopt);
+    EXPECT_TRUE(io.output().ends_with(choice_line + "yes\nNo choice in 20 replies: Abort."));
+  }
+  {
+    StringConsole io("x\n");
+    EXPECT_EQ(io.console().screen().choose(lines, choices), std::nullopt);
+    EXPECT_TRUE(io.output().ends_with(choice_line + "x" + choice_line + "\nEnd of input: Abort."));
+  }
+}
+
+TEST(ConsoleTest, ControlBytesReachATerminalAsMarksWithTheLineStructureKept) {
+  std::istringstream in("\x1b]0;title\x07\n");
+  std::ostringstream out;
+  std::unique_ptr<Screen> screen = make_stream_screen(in, out, {.marks_for_control_bytes = true});
+  screen->write_line("a\x1b[2Jb\x7f");
+  screen->set_position(3, 2);
+  screen->write("\tx");
+  screen->write_line("");
+  EXPECT_EQ(screen->read_line(), "\x1b]0;title\x07");  // the answer itself is kept
+  screen->flush();
+  EXPECT_EQ(out.str(), "\na?[2Jb?\n  ?x\n?]0;title?");
+}
+
 TEST(ConsoleTest, AnswerWithoutFinalLineBreakIsStillRead) {
   StringConsole io("k3 files");
   io.console().wait_key();

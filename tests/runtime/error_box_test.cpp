@@ -11,13 +11,13 @@ constexpr std::string_view kOpenErrorBox =
     "\nI/O error 101 in words.txt"
     "\nfile open error"
     "\nfile 'words.txt'"
-    "\nAbort  Ignore  Callstack  Debug  Print";
+    "\nAbort  Ignore  Callstack  Debug  Print  (type a/i/c/d/p) ";
 constexpr std::string_view kIgnoreWarning =
     "\nWarning: Ignoring an error may cause subsequent"
     "\nfollow-up errors or an unpredictable behaviour !"
     "\n "
     "\nAre you sure, you want to ignore this error ?"
-    "\nNo,error message  Yes,ignore error";
+    "\nNo,error message  Yes,ignore error  (type n/y) ";
 
 // The error box over a stream screen, answered from `input`.
 class BoxRun {
@@ -37,13 +37,13 @@ class BoxRun {
 TEST(ErrorBoxTest, AbortEndsTheRun) {
   BoxRun run("a\n");
   EXPECT_THROW(run.handle(file_open_error("words.txt")), RunAborted);
-  EXPECT_EQ(run.output(), kOpenErrorBox);
+  EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + "a");
 }
 
 TEST(ErrorBoxTest, IgnoreNeedsConfirmation) {
   BoxRun run("i\ny\n");
   EXPECT_EQ(run.handle(file_open_error("words.txt")), Recovery::ignore);
-  EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + std::string(kIgnoreWarning));
+  EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + "i" + std::string(kIgnoreWarning) + "y");
 }
 
 TEST(ErrorBoxTest, AnswersAreMatchedByTheirFirstNonBlankLetter) {
@@ -54,16 +54,17 @@ TEST(ErrorBoxTest, AnswersAreMatchedByTheirFirstNonBlankLetter) {
 TEST(ErrorBoxTest, DecliningTheConfirmationShowsTheBoxAgain) {
   BoxRun run("i\nn\na\n");
   EXPECT_THROW(run.handle(file_open_error("words.txt")), RunAborted);
-  EXPECT_EQ(run.output(),
-            std::string(kOpenErrorBox) + std::string(kIgnoreWarning) + std::string(kOpenErrorBox));
+  EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + "i" + std::string(kIgnoreWarning) + "n" +
+                              std::string(kOpenErrorBox) + "a");
 }
 
 TEST(ErrorBoxTest, UnknownAnswerShowsTheChoicesAgain) {
   BoxRun run("\nx\na\n");
   EXPECT_THROW(run.handle(file_open_error("words.txt")), RunAborted);
-  EXPECT_EQ(run.output(), std::string(kOpenErrorBox) +
-                              "\nAbort  Ignore  Callstack  Debug  Print"
-                              "\nAbort  Ignore  Callstack  Debug  Print");
+  constexpr std::string_view kChoiceLine =
+      "\nAbort  Ignore  Callstack  Debug  Print  (type a/i/c/d/p) ";
+  EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + std::string(kChoiceLine) + "x" +
+                              std::string(kChoiceLine) + "a");
 }
 
 TEST(ErrorBoxTest, DiagnosticsShowWhereTheErrorAroseAndReturnToTheBox) {
@@ -95,7 +96,7 @@ TEST(ErrorBoxTest, RetryableErrorOffersRetryInPlaceOfIgnore) {
             "\nfile write error"
             "\nfile 'coocc.dat'"
             "\nNo space left on device"
-            "\nAbort  Retry  Callstack  Debug  Print");
+            "\nAbort  Retry  Callstack  Debug  Print  (type a/r/c/d/p) r");
 
   BoxRun ignore("i\ny\n");  // Ignore is not on offer
   EXPECT_THROW(ignore.handle(failure), RunAborted);
@@ -130,7 +131,7 @@ TEST(ErrorBoxTest, OverflowBoxShowsItsDescriptionLines) {
             "\nnumeric field overflow in assign"
             "\n100000.00 = 100000 > N5.0 field"
             "\nRTE 205 (illegal field value)"
-            "\nAbort  Ignore  Callstack  Debug  Print");
+            "\nAbort  Ignore  Callstack  Debug  Print  (type a/i/c/d/p) a");
 }
 
 }  // namespace
