@@ -16,6 +16,7 @@
 #include "runtime/numbers.h"
 #include "runtime/positional_file.h"
 #include "runtime/runtime_error.h"
+#include "runtime/table_header.h"
 
 namespace lexomat {
 namespace {
@@ -119,13 +120,12 @@ void check_structure(const std::string& file_name, const std::vector<FieldSpec>&
   }
 }
 
-void put_today(char* header) {
+HeaderDate today() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  header[dbf::kYearAt] = static_cast<char>(local.tm_year & 0xFF);
-  header[dbf::kMonthAt] = static_cast<char>(local.tm_mon + 1);
-  header[dbf::kDayAt] = static_cast<char>(local.tm_mday);
+  return {static_cast<std::uint8_t>(local.tm_year & 0xFF),
+          static_cast<std::uint8_t>(local.tm_mon + 1), static_cast<std::uint8_t>(local.tm_mday)};
 }
 
 // The first block of a memo field's image; 0 when it holds none (blank, or not a block number).
@@ -299,8 +299,7 @@ struct Table::Impl {
   }
 
   void write_header_now() {
-    put_today(header.data());
-    dbf::put_u32(header.data() + dbf::kRecordCountAt, record_count);
+    stamp_table_header(header.data(), today(), record_count);
     file.write_at(header.data(), header.size(), 0);
   }
 
@@ -482,24 +481,8 @@ Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields)
   check_structure(impl->file_name, stored);
   impl->set_fields(std::move(stored));
 
-  std::string bytes(impl->header_length, '\0');
-  bytes[dbf::kVersionAt] = static_cast<char>(has_memo ? dbf::kVersionWithMemo : dbf::kVersionPlain);
-  put_today(bytes.data());
-  dbf::put_u16(bytes.data() + dbf::kHeaderLengthAt,
-               static_cast<std::uint16_t>(impl->header_length));
-  dbf::put_u16(bytes.data() + dbf::kRecordLengthAt,
-               static_cast<std::uint16_t>(impl->record_length));
-  bytes[dbf::kChangeCounterAt] = static_cast<char>(dbf::kChangeCounterAtCreation);
-  char* descriptor = bytes.data() + dbf::kHeaderSize;
-  for (const FieldSpec& field : impl->fields) {
-    std::memcpy(descriptor, field.name.data(), field.name.size());
-    descriptor[dbf::kTypeAt] = field.type;
-    descriptor[dbf::kWidthAt] = static_cast<char>(field.width & 0xFF);
-    descriptor[dbf::kDecimalsAt] =
-        static_cast<char>(field.type == 'C' ? field.width >> 8 : field.decimals);
-    descriptor += dbf::kDescriptorSize;
-  }
-  *descriptor = dbf::kDescriptorEnd;
+  std::string bytes = encode_table_header({has_memo ? dbf::kVersionWithMemo : dbf::kVersionPlain,
+                                           today(), 0, impl->header_length, impl->fields});
 
   impl->file = PositionalFile::create(impl->file_name);
   const std::string memo_name = with_extension(impl->file_name, ".dbt");
@@ -561,47 +544,24 @@ Table Table::open(std::string_view name) {
 
   const std::string& file_name = impl->file_name;
   std::uint64_t size = impl->file.size();
-  std::string prefix(dbf::kHeaderSize, '\0');
-  if (impl->file.read_at(prefix.data(), prefix.size(), 0) < prefix.size()) fail_corrupt(file_name);
-  auto version = static_cast<std::uint8_t>(prefix[dbf::kVersionAt]);
-  if (version != dbf::kVersionPlain && version != dbf::kVersionWithMemo) fail_corrupt(file_name);
-  std::size_t header_length = dbf::get_u16(prefix.data() + dbf::kHeaderLengthAt);
-  std::size_t record_length = dbf::get_u16(prefix.data() + dbf::kRecordLengthAt);
-  if (header_length < dbf::header_length(0) || header_length > size || record_length < 1) {
-    fail_corrupt(file_name);
-  }
-  std::string header(header_length, '\0');
-  if (impl->file.read_at(header.data(), header_length, 0) < header_length) fail_corrupt(file_name);
+  std::string bytes(dbf::kHeaderSize, '\0');
+  bytes.resize(impl->file.read_at(bytes.data(), bytes.size(), 0));
+  std::optional<std::size_t> header_length = declared_header_length(bytes);
+  if (!header_length || *header_length > size) fail_corrupt(file_name);
+  bytes.resize(*header_length);
+  if (impl->file.read_at(bytes.data(), bytes.size(), 0) < bytes.size()) fail_corrupt(file_name);
+  std::optional<TableHeader> header = decode_table_header(bytes);
+  if (!header) fail_corrupt(file_name);
 
-  std::vector<FieldSpec> fields;
-  std::size_t at = dbf::kHeaderSize;
-  while (at < header_length && header[at] != dbf::kDescriptorEnd) {
-    if (at + dbf::kDescriptorSize >= header_length) fail_corrupt(file_name);
-    const char* descriptor = header.data() + at;
-    FieldSpec field;
-    field.name.assign(descriptor, strnlen(descriptor, dbf::kNameSize));
-    field.type = descriptor[dbf::kTypeAt];
-    field.width = static_cast<std::uint8_t>(descriptor[dbf::kWidthAt]);
-    field.decimals = static_cast<std::uint8_t>(descriptor[dbf::kDecimalsAt]);
-    if (field.type == 'C') {
-      field.width += field.decimals << 8;
-      field.decimals = 0;
-    }
-    if (field.width == 0 || field.type < 'A' || field.type > 'Z') fail_corrupt(file_name);
-    fields.push_back(std::move(field));
-    at += dbf::kDescriptorSize;
-  }
-  if (at >= header_length) fail_corrupt(file_name);  // no 0x0D after the descriptors
-  bool has_memo = std::any_of(fields.begin(), fields.end(),
+  bool has_memo = std::any_of(header->fields.begin(), header->fields.end(),
                               [](const FieldSpec& field) { return field.type == 'M'; });
-  impl->set_fields(std::move(fields));
-  if (impl->record_length != record_length) fail_corrupt(file_name);
+  impl->set_fields(std::move(header->fields));
+  impl->header_length = header->header_length;
   // The records present count; a count beyond them is never read.
-  impl->header_length = header_length;
-  std::uint64_t present = (size - header_length) / record_length;
-  impl->record_count = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(dbf::get_u32(prefix.data() + dbf::kRecordCountAt), present));
-  impl->header = std::move(prefix);
+  std::uint64_t present = (size - impl->header_length) / impl->record_length;
+  impl->record_count =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(header->record_count, present));
+  impl->header = bytes.substr(0, dbf::kHeaderSize);
   if (has_memo) impl->memo = MemoFile::open(with_extension(file_name, ".dbt"));
   impl->register_instance();
   impl->go_top();

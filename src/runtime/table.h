@@ -17,6 +17,7 @@ struct FieldSpec {
   char type = 'C';   // 'C', 'N', 'M' (upper case)
   int width = 0;
   int decimals = 0;
+  bool operator==(const FieldSpec&) const = default;
 };
 
 // The four fields of a structure table, in this order: FIELD_NAME C 10 0, FIELD_TYPE C 1 0,
