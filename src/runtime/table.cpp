@@ -16,6 +16,7 @@
 #include "runtime/numbers.h"
 #include "runtime/positional_file.h"
 #include "runtime/runtime_error.h"
+#include "runtime/table_errors.h"
 #include "runtime/table_header.h"
 
 namespace lexomat {
@@ -27,35 +28,10 @@ namespace {
 constexpr std::size_t kWindowBytes = 4 << 20;
 constexpr std::size_t kSmallWindowBytes = 4096;
 
-constexpr int kCorruptTableError = 1004;
-constexpr int kTableStructureError = 1003;
 constexpr int kCharacterOverflowError = 206;
 
 constexpr int kMaxNumericWidth = 20;
 constexpr int kMaxNumericDecimals = 18;
-
-// Reports an error after which there is no table to go on with: the box offers Abort only.
-[[noreturn]] void fail_for_good(RuntimeError error) {
-  error.abort_only = true;
-  raise_error(error);
-  throw RunAborted{};
-}
-
-[[noreturn]] void fail_structure(const std::string& file_name, const std::string& reason) {
-  fail_for_good({"Run-time",
-                 kTableStructureError,
-                 file_name,
-                 "create",
-                 {"table structure", reason, "file '" + file_name + "'"}});
-}
-
-[[noreturn]] void fail_corrupt(const std::string& file_name) {
-  fail_for_good({"Run-time",
-                 kCorruptTableError,
-                 file_name,
-                 "open",
-                 {"corrupted table file", "file '" + file_name + "'"}});
-}
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -95,28 +71,28 @@ void check_structure(const std::string& file_name, const std::vector<FieldSpec>&
   std::size_t record_length = 1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldSpec& field = fields[i];
-    if (field.name.empty()) fail_structure(file_name, "field name is empty");
+    if (field.name.empty()) fail_table_structure(file_name, "field name is empty");
     for (std::size_t j = 0; j < i; ++j) {
       if (fields[j].name == field.name) {
-        fail_structure(file_name, "duplicate field name " + field.name);
+        fail_table_structure(file_name, "duplicate field name " + field.name);
       }
     }
     if (field.type != 'C' && field.type != 'N' && field.type != 'M') {
-      fail_structure(file_name, "illegal field type of " + field.name);
+      fail_table_structure(file_name, "illegal field type of " + field.name);
     }
     if (field.type == 'N' &&
         (field.width > kMaxNumericWidth || field.decimals > kMaxNumericDecimals)) {
-      fail_structure(file_name, "numeric field size exceeds 20 chars");
+      fail_table_structure(file_name, "numeric field size exceeds 20 chars");
     }
     if (field.width < 1 || field.decimals < 0) {
-      fail_structure(file_name, "illegal field width of " + field.name);
+      fail_table_structure(file_name, "illegal field width of " + field.name);
     }
     record_length += static_cast<std::size_t>(field.width);
     if (record_length > dbf::kMaxRecordLength)
-      fail_structure(file_name, "record size exceeds 64Kb");
+      fail_table_structure(file_name, "record size exceeds 64Kb");
   }
   if (dbf::header_length(fields.size()) > dbf::kMaxHeaderLength) {
-    fail_structure(file_name, "too many fields");
+    fail_table_structure(file_name, "too many fields");
   }
 }
 
@@ -426,14 +402,6 @@ struct Table::Impl {
   }
 };
 
-const std::vector<FieldSpec>& structure_table_fields() {
-  static const std::vector<FieldSpec> kFields = {{"FIELD_NAME", 'C', 10, 0},
-                                                 {"FIELD_TYPE", 'C', 1, 0},
-                                                 {"FIELD_LEN", 'N', 3, 0},
-                                                 {"FIELD_DEC", 'N', 4, 0}};
-  return kFields;
-}
-
 std::string table_file_name(std::string_view name) { return with_default_extension(name, ".dbf"); }
 
 namespace {
@@ -503,38 +471,6 @@ Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields)
   return Table(std::move(impl));
 }
 
-Table Table::create_structure(std::string_view name) {
-  return create(name, structure_table_fields());
-}
-
-Table Table::create_from_structure(std::string_view name, std::string_view structure_name) {
-  std::vector<FieldSpec> fields;
-  {
-    Table structure = open(structure_name);
-    const std::string& source = structure.file_name();
-    int name_at = structure.field_position("FIELD_NAME");
-    int type_at = structure.field_position("FIELD_TYPE");
-    int width_at = structure.field_position("FIELD_LEN");
-    int decimals_at = structure.field_position("FIELD_DEC");
-    if (name_at < 0 || type_at < 0 || width_at < 0 || decimals_at < 0) {
-      fail_structure(source, "not a structure table");
-    }
-    // Widths and decimals far outside what a field can hold are refused below, not wrapped.
-    auto whole = [](double value) {
-      return std::isfinite(value) && std::fabs(value) < 1e6 ? static_cast<int>(std::lround(value))
-                                                            : -1;
-    };
-    for (std::uint32_t record = 1; record <= structure.record_count(); ++record) {
-      structure.go_to(record);
-      std::string type = structure.text(type_at);
-      fields.push_back({structure.text(name_at), type.empty() ? ' ' : type[0],
-                        whole(structure.number(width_at)), whole(structure.number(decimals_at))});
-    }
-    structure.close();
-  }
-  return create(name, fields);
-}
-
 Table Table::open(std::string_view name) {
   auto impl = std::make_unique<Impl>();
   impl->file_name = table_file_name(name);
@@ -547,11 +483,12 @@ Table Table::open(std::string_view name) {
   std::string bytes(dbf::kHeaderSize, '\0');
   bytes.resize(impl->file.read_at(bytes.data(), bytes.size(), 0));
   std::optional<std::size_t> header_length = declared_header_length(bytes);
-  if (!header_length || *header_length > size) fail_corrupt(file_name);
+  if (!header_length || *header_length > size) fail_corrupt_table(file_name);
   bytes.resize(*header_length);
-  if (impl->file.read_at(bytes.data(), bytes.size(), 0) < bytes.size()) fail_corrupt(file_name);
+  if (impl->file.read_at(bytes.data(), bytes.size(), 0) < bytes.size())
+    fail_corrupt_table(file_name);
   std::optional<TableHeader> header = decode_table_header(bytes);
-  if (!header) fail_corrupt(file_name);
+  if (!header) fail_corrupt_table(file_name);
 
   bool has_memo = std::any_of(header->fields.begin(), header->fields.end(),
                               [](const FieldSpec& field) { return field.type == 'M'; });
@@ -761,18 +698,6 @@ void Table::pack() {
   impl.file.truncate(impl.record_offset(kept + 1));
   if (impl.index) impl.build_index(impl.index->key_field());
   impl.go_top();
-}
-
-void Table::copy_structure_extended(std::string_view name) const {
-  Table structure = create_structure(name);
-  for (const FieldSpec& field : impl_->fields) {
-    structure.append_blank();
-    structure.put_text(0, field.name);
-    structure.put_text(1, std::string(1, field.type));
-    structure.put_number(2, field.width);
-    structure.put_number(3, field.decimals);
-  }
-  structure.close();
 }
 
 void Table::copy_to(std::string_view name) {

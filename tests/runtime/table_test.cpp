@@ -16,6 +16,7 @@
 
 #include "runtime/file_size_limit.h"
 #include "runtime/runtime_error.h"
+#include "runtime/structure_table.h"
 #include "test_support.h"
 
 namespace lexomat {
@@ -73,7 +74,7 @@ Table three_numbers(const std::string& name) {
 TEST(Table, CreatedFromStructureTableHasExactBytes) {
   ScratchDirectory dir;
   {
-    Table structure = Table::create_structure("wftemp1");
+    Table structure = create_structure_table("wftemp1");
     const std::pair<const char*, const char*> kRows[] = {{"ti", "m"}, {"nd", "n"}};
     const int kWidths[] = {40, 5};
     for (int row = 0; row < 2; ++row) {
@@ -86,7 +87,7 @@ TEST(Table, CreatedFromStructureTableHasExactBytes) {
   }
   EXPECT_EQ(header(0x03, 2, 161, 19), read_bytes("wftemp1.dbf").substr(0, 32));
 
-  Table title = Table::create_from_structure("title", "wftemp1.dbf");
+  Table title = create_from_structure("title", "wftemp1.dbf");
   EXPECT_TRUE(title.eof());
   ASSERT_EQ(2, title.field_count());
   EXPECT_EQ("TI", title.field(0).name);
@@ -320,7 +321,7 @@ TEST(Table, MarkedRecordsAreVisitedUntilPack) {
 TEST(Table, StructureCopyRecreatesTheSameStructure) {
   ScratchDirectory dir;
   Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 10, 6}, {"w", 'C', 40, 0}});
-  title.copy_structure_extended("wftemp2");
+  copy_structure_extended(title, "wftemp2");
   EXPECT_TRUE(title.is_open());
   {
     Table structure = Table::open("wftemp2");
@@ -331,7 +332,7 @@ TEST(Table, StructureCopyRecreatesTheSameStructure) {
     EXPECT_EQ(" 10", structure.field_image(2));
     EXPECT_EQ("   6", structure.field_image(3));
   }
-  Table copy = Table::create_from_structure("title2", "wftemp2");
+  Table copy = create_from_structure("title2", "wftemp2");
   copy.close();
   title.close();
   EXPECT_EQ(read_bytes("title.dbf").substr(32), read_bytes("title2.dbf").substr(32));
@@ -391,12 +392,12 @@ TEST(Table, MemoFieldRules) {
 
 TEST(Table, SecondInstanceSeesRecordsOfTheFirst) {
   ScratchDirectory dir;
-  Table first = Table::create_structure("wftemp1");
+  Table first = create_structure_table("wftemp1");
   first.append_blank();
   first.put_text(0, "WORD");
   first.put_text(1, "C");
   first.put_number(2, 40);
-  Table words = Table::create_from_structure("words", "wftemp1");
+  Table words = create_from_structure("words", "wftemp1");
   ASSERT_EQ(1, words.field_count());
   EXPECT_EQ(40, words.field(0).width);
 }
