@@ -15,18 +15,13 @@
 #include "runtime/memo_file.h"
 #include "runtime/numbers.h"
 #include "runtime/positional_file.h"
+#include "runtime/record_window.h"
 #include "runtime/runtime_error.h"
 #include "runtime/table_errors.h"
 #include "runtime/table_header.h"
 
 namespace lexomat {
 namespace {
-
-// Records are read and written through one window of consecutive records. A run of skips or
-// appends moves it a whole window at a time; a jump (go_to, an index order) loads a small one,
-// so visiting records out of order does not read megabytes per record.
-constexpr std::size_t kWindowBytes = 4 << 20;
-constexpr std::size_t kSmallWindowBytes = 4096;
 
 constexpr int kCharacterOverflowError = 206;
 
@@ -136,13 +131,7 @@ struct Table::Impl {
   bool at_eof = true;
   std::string blank_record;
 
-  // The window: records window_first .. window_first + window_count - 1, and the dirty part of
-  // it, as record indexes within the window [dirty_begin, dirty_end).
-  std::string window;
-  std::uint32_t window_first = 1;
-  std::uint32_t window_count = 0;
-  std::uint32_t dirty_begin = 0;
-  std::uint32_t dirty_end = 0;
+  RecordWindow window{file};
 
   std::optional<KeyIndex> index;
   std::string index_file;
@@ -166,7 +155,8 @@ struct Table::Impl {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
   }
 
-  void set_fields(std::vector<FieldSpec> stored) {
+  // The header may be longer than the fields need (bytes after its 0x0D).
+  void set_fields(std::vector<FieldSpec> stored, std::size_t length_of_header) {
     fields = std::move(stored);
     offsets.clear();
     record_length = 1;
@@ -174,8 +164,9 @@ struct Table::Impl {
       offsets.push_back(record_length);
       record_length += static_cast<std::size_t>(field.width);
     }
-    header_length = dbf::header_length(fields.size());
+    header_length = length_of_header;
     blank_record.assign(record_length, ' ');
+    window.set_layout(header_length, record_length);
   }
 
   std::string place(int position) const { return alias + "->" + fields[position].name; }
@@ -186,64 +177,22 @@ struct Table::Impl {
     }
   }
 
-  std::uint64_t record_offset(std::uint32_t record) const {
-    return header_length + static_cast<std::uint64_t>(record - 1) * record_length;
-  }
-
-  std::uint32_t window_capacity(std::size_t bytes) const {
-    return static_cast<std::uint32_t>(std::max<std::size_t>(1, bytes / record_length));
-  }
+  std::uint64_t record_offset(std::uint32_t record) const { return window.record_offset(record); }
 
   // REQUIRES: not at end-of-file.
-  char* writable_record() {
-    return window.data() + static_cast<std::size_t>(current - window_first) * record_length;
-  }
+  char* writable_record() { return window.bytes_of(current); }
   // At end-of-file, the blank record.
   const char* record_data() const {
     if (at_eof) return blank_record.data();
-    return window.data() + static_cast<std::size_t>(current - window_first) * record_length;
+    return window.bytes_of(current);
   }
 
   void mark_dirty() {
-    std::uint32_t slot = current - window_first;
-    if (dirty_begin == dirty_end) {
-      dirty_begin = slot;
-      dirty_end = slot + 1;
-    } else {
-      dirty_begin = std::min(dirty_begin, slot);
-      dirty_end = std::max(dirty_end, slot + 1);
-    }
+    window.mark_dirty(current);
     changed = true;
   }
 
-  void flush_window() {
-    if (dirty_begin == dirty_end) return;
-    file.write_at(window.data() + static_cast<std::size_t>(dirty_begin) * record_length,
-                  static_cast<std::size_t>(dirty_end - dirty_begin) * record_length,
-                  record_offset(window_first + dirty_begin));
-    dirty_begin = dirty_end = 0;
-  }
-
-  void drop_window() {
-    flush_window();
-    window.clear();
-    window_count = 0;
-  }
-
-  void load(std::uint32_t record) {
-    if (record >= window_first && record - window_first < window_count) return;
-    bool sequential = window_count > 0 && record == window_first + window_count;
-    flush_window();
-    std::uint32_t count = std::min(window_capacity(sequential ? kWindowBytes : kSmallWindowBytes),
-                                   record_count - record + 1);
-    std::size_t bytes = static_cast<std::size_t>(count) * record_length;
-    window.resize(bytes);
-    std::size_t got = file.read_at(window.data(), bytes, record_offset(record));
-    // The file was cut short behind our back: what is missing reads as blank records.
-    if (got < bytes) std::memset(window.data() + got, ' ', bytes - got);
-    window_first = record;
-    window_count = count;
-  }
+  void load(std::uint32_t record) { window.load(record, record_count); }
 
   void position_on(std::uint32_t record) {
     current = record;
@@ -258,20 +207,13 @@ struct Table::Impl {
 
   char* append_slot() {
     std::uint32_t record = record_count + 1;
-    bool extends = window_count > 0 && window_first + window_count == record &&
-                   window_count < window_capacity(kWindowBytes);
-    if (!extends) {
-      drop_window();
-      window_first = record;
-    }
-    window.resize(window.size() + record_length);
-    ++window_count;
+    char* slot = window.append(record);
     record_count = record;
     current = record;
     at_eof = false;
+    changed = true;
     if (index) index_stale = true;
-    mark_dirty();
-    return writable_record();
+    return slot;
   }
 
   void write_header_now() {
@@ -281,7 +223,7 @@ struct Table::Impl {
 
   // Writes everything pending, so that another instance of the file reads it.
   void flush_all() {
-    flush_window();
+    window.flush();
     if (memo) memo->flush();
     if (changed) write_header_now();
   }
@@ -299,9 +241,7 @@ struct Table::Impl {
     keys.reserve(static_cast<std::size_t>(record_count) * width);
     for (std::uint32_t record = 1; record <= record_count; ++record) {
       load(record);
-      const char* data =
-          window.data() + static_cast<std::size_t>(record - window_first) * record_length;
-      keys.append(data + offsets[key_field], width);
+      keys.append(window.bytes_of(record) + offsets[key_field], width);
     }
     index.emplace(key_field, width, std::move(keys));
     std::string image = index->file_image();
@@ -363,7 +303,7 @@ struct Table::Impl {
 
   void close() {
     refresh_index();
-    flush_window();
+    window.flush();
     if (memo) memo->close();
     if (changed) {
       write_header_now();
@@ -381,7 +321,7 @@ struct Table::Impl {
   void close_quietly() {
     file.set_quiet();
     try {
-      flush_window();
+      window.flush();
     } catch (...) {
     }
     try {
@@ -447,7 +387,8 @@ Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields)
     has_memo = has_memo || stored.back().type == 'M';
   }
   check_structure(impl->file_name, stored);
-  impl->set_fields(std::move(stored));
+  std::size_t header_length = dbf::header_length(stored.size());
+  impl->set_fields(std::move(stored), header_length);
 
   std::string bytes = encode_table_header({has_memo ? dbf::kVersionWithMemo : dbf::kVersionPlain,
                                            today(), 0, impl->header_length, impl->fields});
@@ -492,8 +433,7 @@ Table Table::open(std::string_view name) {
 
   bool has_memo = std::any_of(header->fields.begin(), header->fields.end(),
                               [](const FieldSpec& field) { return field.type == 'M'; });
-  impl->set_fields(std::move(header->fields));
-  impl->header_length = header->header_length;
+  impl->set_fields(std::move(header->fields), header->header_length);
   // The records present count; a count beyond them is never read.
   std::uint64_t present = (size - impl->header_length) / impl->record_length;
   impl->record_count =
@@ -667,10 +607,10 @@ void Table::for_each_record(const std::function<void()>& action) {
 
 void Table::pack() {
   Impl& impl = *impl_;
-  impl.drop_window();
+  impl.window.drop();
   // Records move only toward the start of the file, so each piece is read before the kept
   // records of it are written over the place where it began.
-  std::uint32_t chunk = impl.window_capacity(kWindowBytes);
+  std::uint32_t chunk = impl.window.capacity(RecordWindow::kWindowBytes);
   std::string piece;
   std::uint32_t kept = 0;
   for (std::uint32_t first = 1; first <= impl.record_count; first += chunk) {
@@ -708,7 +648,7 @@ void Table::copy_to(std::string_view name) {
   }
   if (memo_fields.empty() && !impl_->index) {
     // Records in record order and nothing to translate: the bytes are copied as they stand.
-    impl_->flush_window();
+    impl_->window.flush();
     std::uint64_t length = static_cast<std::uint64_t>(impl_->record_count) * impl_->record_length;
     // Counted before the copy, so that a copy cut short by a failed write still counts the whole
     // records it got.
