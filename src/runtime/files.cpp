@@ -122,30 +122,23 @@ std::optional<std::string> read_regular_file(const std::string& name) {
   // The system would see a name holding a NUL byte only up to that byte, and so open another file.
   if (name.find('\0') != std::string::npos) return std::nullopt;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.is_open()) return std::nullopt;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // Asking for one byte more than the file's size lets a single read see the end of the file;
   // a file that grows meanwhile is read on to its new end.
   std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
   std::size_t have = 0;
   for (;;) {
     if (have == bytes.size()) bytes.resize(bytes.size() + kReadBlockSize);
-    ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+    ssize_t got = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (got < 0) return std::nullopt;
     have += static_cast<std::size_t>(got);
     if (got == 0 || have < bytes.size()) break;
   }
   bytes.resize(have);
-  ::close(fd);
   return bytes;
 }
 
@@ -162,32 +155,31 @@ void erase_files(std::string_view name_or_pattern) {
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
+  if (!fd_.is_open()) return;
   // Best effort: a destructor runs while unwinding an abort and must not raise.
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t put = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
   }
-  ::close(fd_);
 }
 
 bool OutputFile::create(const std::string& name) {
-  if (fd_ >= 0) close();
+  if (fd_.is_open()) close();
   fd_ = create_fresh_file(name, O_WRONLY);
-  if (fd_ < 0) return false;
+  if (!fd_.is_open()) return false;
   name_ = name;
   buffer_.clear();
   buffer_.reserve(kOutputBufferSize);
   return true;
 }
 
-bool OutputFile::is_open() const { return fd_ >= 0; }
+bool OutputFile::is_open() const { return fd_.is_open(); }
 
 void OutputFile::write(std::string_view bytes) {
-  if (fd_ < 0) return;
+  if (!fd_.is_open()) return;
   buffer_.append(bytes);
   if (buffer_.size() >= kOutputBufferSize) flush();
 }
@@ -195,7 +187,7 @@ void OutputFile::write(std::string_view bytes) {
 void OutputFile::flush() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t put = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
       continue;
@@ -221,14 +213,20 @@ void OutputFile::flush() {
 }
 
 void OutputFile::abandon() {
-  ::close(std::exchange(fd_, -1));
+  fd_.reset();
   buffer_.clear();
 }
 
 void OutputFile::close() {
-  if (fd_ < 0) return;
+  if (!fd_.is_open()) return;
   flush();
-  ::close(std::exchange(fd_, -1));
+  // A failed close may have lost what was written, which no retry mends: the run ends.
+  if (int failure = fd_.close(); failure != 0) {
+    RuntimeError error = file_failure_error("write", name_, std::strerror(failure));
+    error.abort_only = true;
+    raise_error(error);
+    throw RunAborted{};
+  }
 }
 
 }  // namespace lexomat

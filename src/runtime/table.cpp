@@ -596,9 +596,14 @@ void Table::put_memo(int position, std::string_view value) {
   std::uint32_t old_block = memo_block(field_image(position));
   std::uint32_t block = impl_->memo->write(old_block, value);
   if (block == 0) return;
+  const FieldSpec& shape = impl_->fields[position];
   char* field = impl_->writable_record() + impl_->offsets[position];
-  write_integer_image(field, block, impl_->fields[position].width);
   impl_->mark_dirty();
+  if (write_integer_image(field, block, shape.width)) return;
+  // A memo field narrower than ten (a table another program wrote) cannot hold every block
+  // number: like a number too wide, the field is left blank and the overflow reported.
+  std::memset(field, ' ', static_cast<std::size_t>(shape.width));
+  raise_error(numeric_overflow_error(impl_->place(position), block, shape.width, 0));
 }
 
 void Table::for_each_record(const std::function<void()>& action) {

@@ -17,6 +17,7 @@
 #include "runtime/file_size_limit.h"
 #include "runtime/runtime_error.h"
 #include "runtime/structure_table.h"
+#include "runtime/table_header.h"
 #include "test_support.h"
 
 namespace lexomat {
@@ -388,6 +389,21 @@ TEST(Table, MemoFieldRules) {
   beyond.replace(5, 5, "99999");
   title.append_record(" " + beyond);  // a block number past the end of the memo file
   EXPECT_EQ("", title.memo(0));
+}
+
+// A memo field narrower than a block number, as another program may write one.
+TEST(Table, BlockNumberTooWideForAMemoFieldIsAnOverflow) {
+  ScratchDirectory dir;
+  write_bytes("narrow.dbf", encode_table_header({0x83, {}, 0, 0, {{"TI", 'M', 1, 0}}}));
+  write_bytes("narrow.dbt", std::string("\x0c\0\0\0", 4));  // the next text goes to block 12
+  ScriptedErrors errors;
+  Table narrow = Table::open("narrow");
+  narrow.append_blank();
+  narrow.put_memo(0, "text");
+  EXPECT_EQ(" ", narrow.field_image(0));
+  ASSERT_EQ(1u, errors.seen.size());
+  EXPECT_EQ(205, errors.seen[0].number);
+  EXPECT_EQ("NARROW->TI", errors.seen[0].place);
 }
 
 TEST(Table, SecondInstanceSeesRecordsOfTheFirst) {
