@@ -29,9 +29,9 @@ std::string KeyIndex::file_image() const {
   std::string image(kFileHeaderSize + order_.size() * (4 + key_length_), '\0');
   char* out = image.data();
   std::memcpy(out, kMagic.data(), kMagic.size());
-  dbf::put_u32(out + 8, static_cast<std::uint32_t>(key_length_));
-  dbf::put_u32(out + 12, static_cast<std::uint32_t>(key_field_));
-  dbf::put_u32(out + 16, size());
+  dbf::put_u32(out + kKeyLengthAt, static_cast<std::uint32_t>(key_length_));
+  dbf::put_u32(out + kKeyFieldAt, static_cast<std::uint32_t>(key_field_));
+  dbf::put_u32(out + kCountAt, size());
   out += kFileHeaderSize;
   for (std::uint32_t record : order_) {
     dbf::put_u32(out, record);

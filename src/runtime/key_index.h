@@ -20,7 +20,10 @@ namespace lexomat {
 class KeyIndex {
  public:
   static constexpr std::string_view kMagic = "LXNTX001";
-  static constexpr std::size_t kFileHeaderSize = 8 + 4 + 4 + 4;
+  static constexpr std::size_t kKeyLengthAt = 8;
+  static constexpr std::size_t kKeyFieldAt = 12;
+  static constexpr std::size_t kCountAt = 16;
+  static constexpr std::size_t kFileHeaderSize = 20;
 
   // `keys` holds key_length bytes per record, record 1 first.
   KeyIndex(int key_field, std::size_t key_length, std::string keys);
