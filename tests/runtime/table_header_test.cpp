@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/header_damages.h"
+
 namespace lexomat {
 namespace {
 
@@ -40,26 +42,9 @@ TEST(TableHeader, RefusesDamagedHeaders) {
       encode_table_header({0x03, {}, 0, 0, {{"W", 'C', 4, 0}, {"N", 'N', 5, 0}}});
   ASSERT_EQ(97u, good.size());
   ASSERT_TRUE(decode_table_header(good));
-  const struct {
-    const char* what;
-    std::size_t at;
-    std::string bytes;
-  } kDamages[] = {
-      {"version", 0, "\x30"},
-      {"header length beyond the bytes", 8, std::string("\x62\x00", 2)},
-      {"header length too short", 8, std::string("\x20\x00", 2)},
-      {"record length the fields do not make", 10, std::string("\x0b\x00", 2)},
-      {"no record length", 10, std::string("\x00\x00", 2)},
-      {"width 0", 32 + 16, std::string(1, '\0')},
-      {"character width 0", 32 + 16, std::string(2, '\0')},
-      {"no end of descriptors", 96, " "},
-      {"type", 32 + 11, "\x01"},
-  };
-  for (const auto& damage : kDamages) {
+  for (const testing::HeaderDamage& damage : testing::header_damages()) {
     SCOPED_TRACE(damage.what);
-    std::string bytes = good;
-    bytes.replace(damage.at, damage.bytes.size(), damage.bytes);
-    EXPECT_FALSE(decode_table_header(bytes));
+    EXPECT_FALSE(decode_table_header(damage.applied_to(good)));
   }
   EXPECT_FALSE(declared_header_length(good.substr(0, 31)));
   EXPECT_FALSE(decode_table_header(good.substr(0, 96)));

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "runtime/file_size_limit.h"
+#include "runtime/header_damages.h"
 #include "runtime/runtime_error.h"
 #include "runtime/structure_table.h"
 #include "runtime/table_header.h"
@@ -440,24 +441,9 @@ TEST(Table, RefusesCorruptTableFiles) {
   }
   const std::string good = read_bytes("good.dbf");
   ASSERT_EQ(97u + 10, good.size());
-  const struct {
-    const char* what;
-    std::size_t at;
-    std::string bytes;
-  } kDamages[] = {
-      {"version", 0, "\x30"},
-      {"header length past the end", 8, "\xff\x00"},
-      {"header length too short", 8, std::string("\x20\x00", 2)},
-      {"record length", 10, std::string("\x0b\x00", 2)},
-      {"width 0", 32 + 16, std::string(1, '\0')},
-      {"no end of descriptors", 96, " "},
-      {"type", 32 + 11, "\x01"},
-  };
-  for (const auto& damage : kDamages) {
+  for (const testing::HeaderDamage& damage : testing::header_damages()) {
     SCOPED_TRACE(damage.what);
-    std::string bytes = good;
-    bytes.replace(damage.at, damage.bytes.size(), damage.bytes);
-    write_bytes("bad.dbf", bytes);
+    write_bytes("bad.dbf", damage.applied_to(good));
     ScriptedErrors errors;
     EXPECT_THROW(Table::open("bad"), RunAborted);
     ASSERT_EQ(1u, errors.seen.size());
