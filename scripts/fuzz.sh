@@ -8,9 +8,9 @@ seconds=${1:-60}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLEXOMAT_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build-fuzz document_text_fuzz word_list_fuzz table_file_fuzz
+ninja -C build-fuzz document_text_fuzz word_list_fuzz table_file_fuzz table_header_fuzz
 
-for target in document_text word_list table_file; do
+for target in document_text word_list table_file table_header; do
   corpus=$PWD/build-fuzz/corpus/$target
   mkdir -p "$corpus"
   cp -n fuzz/corpus/$target/* "$corpus"/ 2>/dev/null || true

@@ -5,6 +5,7 @@
 
 #include "runtime/console.h"
 #include "runtime/files.h"
+#include "runtime/structure_table.h"
 
 namespace lexomat {
 namespace {
@@ -35,9 +36,9 @@ void set_structure_fields(int width, std::optional<int> decimals) {
   structure.close();
 }
 
-Table create_from_structure(const char* name, const char* file_name) {
+Table create_result_table(const char* name, const char* file_name) {
   erase_files(file_name);
-  return Table::create_from_structure(name, kStructureTable);
+  return create_from_structure(name, kStructureTable);
 }
 
 // One blank record per field: record i belongs to word i.
@@ -52,13 +53,13 @@ ResultTables build_result_tables() {
   {
     Table matrix = Table::open(kMatrixTable);
     erase_files(kStructureFile);
-    matrix.copy_structure_extended(kStructureTable);
+    copy_structure_extended(matrix, kStructureTable);
     matrix.close();
   }
   set_structure_fields(kCooccurrenceWidth, std::nullopt);
-  Table coocc = create_from_structure(kCooccurrenceTable, kCooccurrenceFile);
+  Table coocc = create_result_table(kCooccurrenceTable, kCooccurrenceFile);
   set_structure_fields(kCosineWidth, kCosineDecimals);
-  Table cosine_table = create_from_structure(kCosineTable, kCosineFile);
+  Table cosine_table = create_result_table(kCosineTable, kCosineFile);
   append_word_records(coocc);
   append_word_records(cosine_table);
   return {std::move(coocc), std::move(cosine_table)};

@@ -10,6 +10,7 @@
 #include "runtime/console.h"
 #include "runtime/file_reader.h"
 #include "runtime/files.h"
+#include "runtime/structure_table.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -79,7 +80,7 @@ void build_document_table(double v2) {
   erase_files("title.db*");
   // The table stays open across the documents; an aborted run closes it while unwinding, so
   // every record written so far stays readable.
-  Table title = Table::create_from_structure("title", "wftemp1.dbf");
+  Table title = create_from_structure("title", "wftemp1.dbf");
   const int ti = title.require_field("ti");
   const std::uint32_t last = last_document_number(v2);
   for (std::uint64_t counter = 1; counter <= last; ++counter) {

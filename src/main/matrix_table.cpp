@@ -12,6 +12,7 @@
 #include "runtime/console.h"
 #include "runtime/files.h"
 #include "runtime/numbers.h"
+#include "runtime/structure_table.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -37,7 +38,7 @@ std::string without_trailing_blanks(std::string text) {
 std::vector<Word> read_words_and_copy_structure() {
   Table words = Table::open("words");
   erase_files("temp.dbf");
-  words.copy_structure_extended("temp");
+  copy_structure_extended(words, "temp");
   const int word_field = words.require_field("WORD");
   const int varname_field = words.require_field("varname");
   std::vector<Word> result;
@@ -65,7 +66,7 @@ Table create_matrix_table(const std::vector<Word>& words) {
   }
   temp.close();
   erase_files("matrix.dbf");
-  return Table::create_from_structure("matrix.dbf", "temp");
+  return create_from_structure("matrix.dbf", "temp");
 }
 
 // Writes the count records of the matrix table. A record is made as one image: the stored words'

@@ -14,6 +14,7 @@
 #include "runtime/file_reader.h"
 #include "runtime/files.h"
 #include "runtime/runtime_error.h"
+#include "runtime/structure_table.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -105,13 +106,13 @@ void keep_first_records(Table& words, std::uint32_t count) {
 
 void build_word_table_structure() {
   erase_files("wftemp*.dbf");
-  Table structure = Table::create_structure(kStructureTable);
+  Table structure = create_structure_table(kStructureTable);
   append_structure_row(structure, "WORD", "C", 40, /*set_decimals=*/true);
   // The varname row leaves its decimals blank; a blank reads as 0.
   append_structure_row(structure, "varname", "C", 10, /*set_decimals=*/false);
   structure.close();
   erase_files("words.dbf");
-  Table words = Table::create_from_structure(kWordTable, "wftemp1.dbf");
+  Table words = create_from_structure(kWordTable, "wftemp1.dbf");
   words.close();
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "runtime/file_descriptor.h"
+
 namespace lexomat {
 namespace {
 
@@ -36,17 +38,17 @@ bool same_output() {
 }  // namespace
 
 bool take_working_directory() {
-  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return true;
+  FileDescriptor directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.is_open()) return true;
   for (;;) {
-    // The descriptor is deliberately never closed: the lock is held until the process ends.
-    if (::flock(directory, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      ::close(directory);
+    if (::flock(directory.get(), LOCK_EX | LOCK_NB) == 0) {
+      // Deliberately never closed: the lock is held until the process ends.
+      directory.release();
       return true;
     }
-    ::close(directory);
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    directory.reset();
     write_all(STDERR_FILENO, kRefusal);
     if (!same_output()) write_all(STDOUT_FILENO, kRefusal);
     return false;

@@ -130,32 +130,31 @@ void erase_files(std::string_view name_or_pattern) {
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
+  if (!fd_.is_open()) return;
   // Best effort: a destructor runs while unwinding an abort and must not raise.
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t put = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
   }
-  ::close(fd_);
 }
 
 bool OutputFile::create(const std::string& name) {
-  if (fd_ >= 0) close();
+  if (fd_.is_open()) close();
   fd_ = create_fresh_file(name, O_WRONLY);
-  if (fd_ < 0) return false;
+  if (!fd_.is_open()) return false;
   name_ = name;
   buffer_.clear();
   buffer_.reserve(kOutputBufferSize);
   return true;
 }
 
-bool OutputFile::is_open() const { return fd_ >= 0; }
+bool OutputFile::is_open() const { return fd_.is_open(); }
 
 void OutputFile::write(std::string_view bytes) {
-  if (fd_ < 0) return;
+  if (!fd_.is_open()) return;
   buffer_.append(bytes);
   if (buffer_.size() >= kOutputBufferSize) flush();
 }
@@ -163,7 +162,7 @@ void OutputFile::write(std::string_view bytes) {
 void OutputFile::flush() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t put = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
       continue;
@@ -189,14 +188,20 @@ void OutputFile::flush() {
 }
 
 void OutputFile::abandon() {
-  ::close(std::exchange(fd_, -1));
+  fd_.reset();
   buffer_.clear();
 }
 
 void OutputFile::close() {
-  if (fd_ < 0) return;
+  if (!fd_.is_open()) return;
   flush();
-  ::close(std::exchange(fd_, -1));
+  // A failed close may have lost what was written, which no retry mends: the run ends.
+  if (int failure = fd_.close(); failure != 0) {
+    RuntimeError error = file_failure_error("write", name_, std::strerror(failure));
+    error.abort_only = true;
+    raise_error(error);
+    throw RunAborted{};
+  }
 }
 
 }  // namespace lexomat

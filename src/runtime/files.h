@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/file_descriptor.h"
+
 namespace lexomat {
 
 // Whether `name` matches `pattern` as a whole: "*" any run of characters (also none), "?" exactly
@@ -30,15 +32,14 @@ class OutputFile {
   // Creates the file empty, replacing whatever had the name; false when it cannot be created.
   bool create(const std::string& name);
   bool is_open() const;
-  const std::string& name() const { return name_; }
   void write(std::string_view bytes);
-  // Writes what is buffered and closes the file. Reports a failed write.
+  // Writes what is buffered and closes the file. Reports a failed write or close.
   void close();
 
  private:
   void flush();
   void abandon();
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string name_;
   std::string buffer_;
 };

@@ -15,20 +15,21 @@ constexpr int kCreateAttempts = 100;
 
 }  // namespace
 
-int create_fresh_file(const std::string& name, int access) {
+FileDescriptor create_fresh_file(const std::string& name, int access) {
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     if (::unlink(name.c_str()) != 0 && errno != ENOENT) {
       if (errno == EINTR) continue;
-      return -1;
+      return {};
     }
     // O_EXCL with O_NOFOLLOW: a link made after the unlink makes the create fail, it is never
     // followed.
-    int fd = ::open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST && errno != EINTR) return -1;
+    FileDescriptor fd(
+        ::open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (fd.is_open()) return fd;
+    if (errno != EEXIST && errno != EINTR) return {};
   }
   errno = EEXIST;
-  return -1;
+  return {};
 }
 
 }  // namespace lexomat

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "runtime/file_descriptor.h"
+
 namespace lexomat {
 
 // Removes `name` and creates it anew, empty, opened with `access` (O_RDWR or O_WRONLY; the
-// descriptor is closed on exec). Returns the descriptor, or -1 with errno set when the name
+// descriptor is closed on exec). Returns the descriptor, or none with errno set when the name
 // cannot be removed (a directory, no permission) or the file cannot be created.
-int create_fresh_file(const std::string& name, int access);
+FileDescriptor create_fresh_file(const std::string& name, int access);
 
 }  // namespace lexomat

@@ -152,9 +152,9 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
   PositionalFile index_file = PositionalFile::create(file_name);
   char header[kFileHeaderSize] = {};
   std::memcpy(header, kMagic.data(), kMagic.size());
-  dbf::put_u32(header + 8, static_cast<std::uint32_t>(key_length));
-  dbf::put_u32(header + 12, static_cast<std::uint32_t>(key_field));
-  dbf::put_u32(header + 16, count);
+  dbf::put_u32(header + kKeyLengthAt, static_cast<std::uint32_t>(key_length));
+  dbf::put_u32(header + kKeyFieldAt, static_cast<std::uint32_t>(key_field));
+  dbf::put_u32(header + kCountAt, count);
   index_file.write_at(header, sizeof header, 0);
   EntryWriter index_out(
       [&index_file](const char* bytes, std::size_t length, std::uint64_t offset) {

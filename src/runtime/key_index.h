@@ -26,7 +26,10 @@ namespace lexomat {
 class KeyIndex {
  public:
   static constexpr std::string_view kMagic = "LXNTX001";
-  static constexpr std::size_t kFileHeaderSize = 8 + 4 + 4 + 4;
+  static constexpr std::size_t kKeyLengthAt = 8;
+  static constexpr std::size_t kKeyFieldAt = 12;
+  static constexpr std::size_t kCountAt = 16;
+  static constexpr std::size_t kFileHeaderSize = 20;
   static constexpr std::size_t kRecordNumberSize = 4;
   // The keys sorted in memory at a time; more are sorted in runs of this size and merged.
   static constexpr std::size_t kRunBytes = 8 << 20;

@@ -79,25 +79,37 @@ std::optional<std::string> MemoFile::read_from_cache(std::uint64_t start, std::u
 
 std::optional<std::string> MemoFile::read_in_chunks(std::uint64_t start, std::uint32_t block) {
   std::string text;
-  std::size_t have = 0;
+  EndSearch search = search_end_on_disk(start, kReadLimit, &text);
+  if (search.outcome == EndSearch::past_limit) return std::nullopt;
+  if (search.outcome == EndSearch::found) remember_end(block, search.end_offset);
+  return text;
+}
+
+MemoFile::EndSearch MemoFile::search_end_on_disk(std::uint64_t start, std::size_t limit,
+                                                 std::string* text) {
+  // Without a text to keep, each chunk is read over the last one.
+  std::string scratch;
+  std::string& bytes = text != nullptr ? *text : scratch;
+  bytes.clear();
+  std::size_t searched = 0;
   std::size_t chunk = kFirstReadChunk;
-  while (have < kReadLimit) {
-    std::size_t want = std::min(chunk, kReadLimit - have);
-    text.resize(have + want);
-    std::size_t got = file_.read_at(text.data() + have, want, start + have);
-    if (const void* end = std::memchr(text.data() + have, kTextEnd, got)) {
-      text.resize(static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
-      remember_end(block, text.size());
-      return text;
+  while (searched < limit) {
+    std::size_t want = std::min(chunk, limit - searched);
+    std::size_t chunk_at = text != nullptr ? searched : 0;
+    bytes.resize(chunk_at + want);
+    std::size_t got = file_.read_at(bytes.data() + chunk_at, want, start + searched);
+    if (const void* end = std::memchr(bytes.data() + chunk_at, kTextEnd, got)) {
+      std::size_t in_chunk =
+          static_cast<std::size_t>(static_cast<const char*>(end) - (bytes.data() + chunk_at));
+      bytes.resize(chunk_at + in_chunk);
+      return {EndSearch::found, searched + in_chunk};
     }
-    have += got;
-    if (got < want) {
-      text.resize(have);
-      return text;
-    }
+    searched += got;
+    bytes.resize(chunk_at + got);
+    if (got < want) return {EndSearch::file_end};
     chunk = std::min(chunk * 2, kLargestReadChunk);
   }
-  return std::nullopt;
+  return {EndSearch::past_limit};
 }
 
 bool MemoFile::cache_holds(std::uint64_t start, std::uint64_t end) const {
@@ -145,27 +157,13 @@ bool MemoFile::fits_in_place(std::uint32_t block, std::size_t stored_length) {
   std::size_t blocks_needed = (stored_length + kBlockSize - 1) / kBlockSize;
   std::size_t last_block_start = (blocks_needed - 1) * kBlockSize;
   if (known_block_ == block) return known_end_ >= last_block_start;
-  std::uint64_t start = block_offset(block);
   flush_pending();
   flush_cache();  // the disk is read below
-  std::string bytes;
-  std::size_t have = 0;
-  std::size_t chunk = kFirstReadChunk;
-  std::size_t limit = std::max(kReadLimit, blocks_needed * kBlockSize);
-  while (have < limit) {
-    std::size_t want = std::min(chunk, limit - have);
-    bytes.resize(want);
-    std::size_t got = file_.read_at(bytes.data(), want, start + have);
-    if (const void* end = std::memchr(bytes.data(), kTextEnd, got)) {
-      remember_end(block,
-                   have + static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));
-      return known_end_ >= last_block_start;
-    }
-    if (got < want) return false;
-    have += got;
-    chunk = std::min(chunk * 2, kLargestReadChunk);
-  }
-  return false;
+  EndSearch search = search_end_on_disk(block_offset(block),
+                                        std::max(kReadLimit, blocks_needed * kBlockSize), nullptr);
+  if (search.outcome != EndSearch::found) return false;
+  remember_end(block, search.end_offset);
+  return known_end_ >= last_block_start;
 }
 
 void MemoFile::write_text(std::uint32_t block, std::string_view text) {

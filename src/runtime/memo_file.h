@@ -76,6 +76,14 @@ class MemoFile {
   void drop_cache();
   std::optional<std::string> read_from_cache(std::uint64_t start, std::uint32_t block);
   std::optional<std::string> read_in_chunks(std::uint64_t start, std::uint32_t block);
+  // Where the search for a text's end byte on disk stopped.
+  struct EndSearch {
+    enum Outcome { found, file_end, past_limit } outcome;
+    std::size_t end_offset = 0;  // from the text's start, when found
+  };
+  // Reads the file from `start` in growing chunks until the end byte, the end of the file or
+  // `limit` bytes. With `text`, what precedes the end byte (or all that was read) is kept in it.
+  EndSearch search_end_on_disk(std::uint64_t start, std::size_t limit, std::string* text);
 
   PositionalFile file_;
   std::uint32_t next_free_ = 1;

@@ -13,51 +13,41 @@
 #include "runtime/runtime_error.h"
 
 namespace lexomat {
+namespace {
+
+// A copy the kernel cannot make goes through a buffer this large: few system calls for a large
+// table, little memory.
+constexpr std::uint64_t kCopyBufferBytes = 4 << 20;
+
+}  // namespace
 
 PositionalFile PositionalFile::create(const std::string& name) {
-  PositionalFile file(-1, name);
+  PositionalFile file(name);
   for (;;) {
     file.fd_ = create_fresh_file(name, O_RDWR);
-    if (file.fd_ >= 0) return file;
+    if (file.fd_.is_open()) return file;
     file.fail("create", errno);
   }
 }
 
 PositionalFile PositionalFile::open(const std::string& name) {
-  PositionalFile file(-1, name);
+  PositionalFile file(name);
   for (;;) {
     // A link is never opened for writing (ELOOP): through it the run would write elsewhere.
-    file.fd_ = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (file.fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ELOOP)) {
-      file.fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    file.fd_.reset(::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.fd_.is_open() &&
+        (errno == EACCES || errno == EROFS || errno == EPERM || errno == ELOOP)) {
+      file.fd_.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
     }
-    if (file.fd_ >= 0) {
+    if (file.fd_.is_open()) {
       struct stat info {};
-      if (::fstat(file.fd_, &info) == 0 && S_ISREG(info.st_mode)) return file;
-      ::close(file.fd_);
-      file.fd_ = -1;
+      if (::fstat(file.fd_.get(), &info) == 0 && S_ISREG(info.st_mode)) return file;
+      file.fd_.reset();
       file.fail("open", EINVAL);  // not a regular file: never read from a FIFO or a device
       continue;
     }
     if (errno != EINTR) file.fail("open", errno);
   }
-}
-
-PositionalFile::PositionalFile(PositionalFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)), quiet_(other.quiet_) {}
-
-PositionalFile& PositionalFile::operator=(PositionalFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    name_ = std::move(other.name_);
-    quiet_ = other.quiet_;
-  }
-  return *this;
-}
-
-PositionalFile::~PositionalFile() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 void PositionalFile::fail(const char* what, int error) const {
@@ -70,7 +60,8 @@ void PositionalFile::fail(const char* what, int error) const {
 bool PositionalFile::same_file(const PositionalFile& other) const {
   struct stat mine {};
   struct stat theirs {};
-  if (fd_ < 0 || other.fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::fstat(other.fd_, &theirs) != 0) {
+  if (!is_open() || !other.is_open() || ::fstat(fd_.get(), &mine) != 0 ||
+      ::fstat(other.fd_.get(), &theirs) != 0) {
     return false;
   }
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
@@ -79,7 +70,7 @@ bool PositionalFile::same_file(const PositionalFile& other) const {
 std::uint64_t PositionalFile::size() {
   for (;;) {
     struct stat info {};
-    if (::fstat(fd_, &info) == 0) return static_cast<std::uint64_t>(info.st_size);
+    if (::fstat(fd_.get(), &info) == 0) return static_cast<std::uint64_t>(info.st_size);
     fail("read", errno);
   }
 }
@@ -87,7 +78,7 @@ std::uint64_t PositionalFile::size() {
 std::size_t PositionalFile::read_at(char* dst, std::size_t length, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < length) {
-    ssize_t n = ::pread(fd_, dst + done, length - done, static_cast<off_t>(offset + done));
+    ssize_t n = ::pread(fd_.get(), dst + done, length - done, static_cast<off_t>(offset + done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n == 0) {
@@ -105,7 +96,7 @@ void PositionalFile::copy_from(PositionalFile& source, std::uint64_t source_offs
   while (done < length) {
     auto from = static_cast<off_t>(source_offset + done);
     auto to = static_cast<off_t>(offset + done);
-    ssize_t n = ::copy_file_range(source.fd_, &from, fd_, &to, length - done, 0);
+    ssize_t n = ::copy_file_range(source.fd_.get(), &from, fd_.get(), &to, length - done, 0);
     if (n > 0) {
       done += static_cast<std::uint64_t>(n);
       continue;
@@ -117,8 +108,8 @@ void PositionalFile::copy_from(PositionalFile& source, std::uint64_t source_offs
       continue;
     }
     // No copy in the kernel here (or the source ended early): go through a buffer.
-    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 4 << 20)),
-                       '\0');
+    std::string buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(length - done, kCopyBufferBytes)), '\0');
     std::size_t got = source.read_at(buffer.data(), buffer.size(), source_offset + done);
     if (got == 0) fail("read", EIO);
     write_at(buffer.data(), got, offset + done);
@@ -129,7 +120,7 @@ void PositionalFile::copy_from(PositionalFile& source, std::uint64_t source_offs
 void PositionalFile::write_at(const char* src, std::size_t length, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < length) {
-    ssize_t n = ::pwrite(fd_, src + done, length - done, static_cast<off_t>(offset + done));
+    ssize_t n = ::pwrite(fd_.get(), src + done, length - done, static_cast<off_t>(offset + done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n == 0) {
@@ -141,19 +132,17 @@ void PositionalFile::write_at(const char* src, std::size_t length, std::uint64_t
 }
 
 void PositionalFile::truncate(std::uint64_t length) {
-  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+  while (::ftruncate(fd_.get(), static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) fail("write", errno);
   }
 }
 
 void PositionalFile::close() {
-  if (fd_ < 0) return;
-  int fd = std::exchange(fd_, -1);
   // The descriptor is gone whatever close() says; a failure here means written data may be lost,
   // which Retry cannot mend, so it is reported and ends the run.
-  if (::close(fd) != 0 && errno != EINTR) {
+  if (int failure = fd_.close(); failure != 0) {
     if (quiet_) throw QuietFailure{};
-    RuntimeError error = file_failure_error("write", name_, std::strerror(errno));
+    RuntimeError error = file_failure_error("write", name_, std::strerror(failure));
     error.abort_only = true;
     raise_error(error);
     throw RunAborted{};

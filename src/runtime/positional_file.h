@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/file_descriptor.h"
+
 namespace lexomat {
 
 class PositionalFile {
@@ -22,15 +24,11 @@ class PositionalFile {
   static PositionalFile open(const std::string& name);
 
   PositionalFile() = default;
-  PositionalFile(PositionalFile&& other) noexcept;
-  PositionalFile& operator=(PositionalFile&& other) noexcept;
-  PositionalFile(const PositionalFile&) = delete;
-  PositionalFile& operator=(const PositionalFile&) = delete;
-  // Closes the file without reporting anything.
-  ~PositionalFile();
+  // Moving hands the file on; the destructor closes it without reporting anything.
+  PositionalFile(PositionalFile&& other) noexcept = default;
+  PositionalFile& operator=(PositionalFile&& other) noexcept = default;
 
-  const std::string& name() const { return name_; }
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.is_open(); }
 
   // Whether both are the same file on disk (two open instances of one table).
   bool same_file(const PositionalFile& other) const;
@@ -52,11 +50,11 @@ class PositionalFile {
   struct QuietFailure {};
 
  private:
-  PositionalFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  explicit PositionalFile(std::string name) : name_(std::move(name)) {}
   // Reports the failed operation; returns when the user asks to retry it, else ends the run.
   void fail(const char* what, int error) const;
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string name_;
   bool quiet_ = false;
 };

@@ -15,46 +15,18 @@
 #include "runtime/memo_file.h"
 #include "runtime/numbers.h"
 #include "runtime/positional_file.h"
+#include "runtime/record_window.h"
 #include "runtime/runtime_error.h"
+#include "runtime/table_errors.h"
+#include "runtime/table_header.h"
 
 namespace lexomat {
 namespace {
 
-// Records are read and written through one window of consecutive records. A run of skips or
-// appends moves it a whole window at a time; a jump (go_to, an index order) loads a small one,
-// so visiting records out of order does not read megabytes per record.
-constexpr std::size_t kWindowBytes = 4 << 20;
-constexpr std::size_t kSmallWindowBytes = 4096;
-
-constexpr int kCorruptTableError = 1004;
-constexpr int kTableStructureError = 1003;
 constexpr int kCharacterOverflowError = 206;
 
 constexpr int kMaxNumericWidth = 20;
 constexpr int kMaxNumericDecimals = 18;
-
-// Reports an error after which there is no table to go on with: the box offers Abort only.
-[[noreturn]] void fail_for_good(RuntimeError error) {
-  error.abort_only = true;
-  raise_error(error);
-  throw RunAborted{};
-}
-
-[[noreturn]] void fail_structure(const std::string& file_name, const std::string& reason) {
-  fail_for_good({"Run-time",
-                 kTableStructureError,
-                 file_name,
-                 "create",
-                 {"table structure", reason, "file '" + file_name + "'"}});
-}
-
-[[noreturn]] void fail_corrupt(const std::string& file_name) {
-  fail_for_good({"Run-time",
-                 kCorruptTableError,
-                 file_name,
-                 "open",
-                 {"corrupted table file", "file '" + file_name + "'"}});
-}
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -94,38 +66,37 @@ void check_structure(const std::string& file_name, const std::vector<FieldSpec>&
   std::size_t record_length = 1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldSpec& field = fields[i];
-    if (field.name.empty()) fail_structure(file_name, "field name is empty");
+    if (field.name.empty()) fail_table_structure(file_name, "field name is empty");
     for (std::size_t j = 0; j < i; ++j) {
       if (fields[j].name == field.name) {
-        fail_structure(file_name, "duplicate field name " + field.name);
+        fail_table_structure(file_name, "duplicate field name " + field.name);
       }
     }
     if (field.type != 'C' && field.type != 'N' && field.type != 'M') {
-      fail_structure(file_name, "illegal field type of " + field.name);
+      fail_table_structure(file_name, "illegal field type of " + field.name);
     }
     if (field.type == 'N' &&
         (field.width > kMaxNumericWidth || field.decimals > kMaxNumericDecimals)) {
-      fail_structure(file_name, "numeric field size exceeds 20 chars");
+      fail_table_structure(file_name, "numeric field size exceeds 20 chars");
     }
     if (field.width < 1 || field.decimals < 0) {
-      fail_structure(file_name, "illegal field width of " + field.name);
+      fail_table_structure(file_name, "illegal field width of " + field.name);
     }
     record_length += static_cast<std::size_t>(field.width);
     if (record_length > dbf::kMaxRecordLength)
-      fail_structure(file_name, "record size exceeds 64Kb");
+      fail_table_structure(file_name, "record size exceeds 64Kb");
   }
   if (dbf::header_length(fields.size()) > dbf::kMaxHeaderLength) {
-    fail_structure(file_name, "too many fields");
+    fail_table_structure(file_name, "too many fields");
   }
 }
 
-void put_today(char* header) {
+HeaderDate today() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  header[dbf::kYearAt] = static_cast<char>(local.tm_year & 0xFF);
-  header[dbf::kMonthAt] = static_cast<char>(local.tm_mon + 1);
-  header[dbf::kDayAt] = static_cast<char>(local.tm_mday);
+  return {static_cast<std::uint8_t>(local.tm_year & 0xFF),
+          static_cast<std::uint8_t>(local.tm_mon + 1), static_cast<std::uint8_t>(local.tm_mday)};
 }
 
 // The first block of a memo field's image; 0 when it holds none (blank, or not a block number).
@@ -160,13 +131,7 @@ struct Table::Impl {
   bool at_eof = true;
   std::string blank_record;
 
-  // The window: records window_first .. window_first + window_count - 1, and the dirty part of
-  // it, as record indexes within the window [dirty_begin, dirty_end).
-  std::string window;
-  std::uint32_t window_first = 1;
-  std::uint32_t window_count = 0;
-  std::uint32_t dirty_begin = 0;
-  std::uint32_t dirty_end = 0;
+  RecordWindow window{file};
 
   std::optional<KeyIndex> index;
   std::string index_file;
@@ -190,7 +155,8 @@ struct Table::Impl {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
   }
 
-  void set_fields(std::vector<FieldSpec> stored) {
+  // The header may be longer than the fields need (bytes after its 0x0D).
+  void set_fields(std::vector<FieldSpec> stored, std::size_t length_of_header) {
     fields = std::move(stored);
     offsets.clear();
     record_length = 1;
@@ -198,8 +164,9 @@ struct Table::Impl {
       offsets.push_back(record_length);
       record_length += static_cast<std::size_t>(field.width);
     }
-    header_length = dbf::header_length(fields.size());
+    header_length = length_of_header;
     blank_record.assign(record_length, ' ');
+    window.set_layout(header_length, record_length);
   }
 
   std::string place(int position) const { return alias + "->" + fields[position].name; }
@@ -210,64 +177,22 @@ struct Table::Impl {
     }
   }
 
-  std::uint64_t record_offset(std::uint32_t record) const {
-    return header_length + static_cast<std::uint64_t>(record - 1) * record_length;
-  }
-
-  std::uint32_t window_capacity(std::size_t bytes) const {
-    return static_cast<std::uint32_t>(std::max<std::size_t>(1, bytes / record_length));
-  }
+  std::uint64_t record_offset(std::uint32_t record) const { return window.record_offset(record); }
 
   // REQUIRES: not at end-of-file.
-  char* writable_record() {
-    return window.data() + static_cast<std::size_t>(current - window_first) * record_length;
-  }
+  char* writable_record() { return window.bytes_of(current); }
   // At end-of-file, the blank record.
   const char* record_data() const {
     if (at_eof) return blank_record.data();
-    return window.data() + static_cast<std::size_t>(current - window_first) * record_length;
+    return window.bytes_of(current);
   }
 
   void mark_dirty() {
-    std::uint32_t slot = current - window_first;
-    if (dirty_begin == dirty_end) {
-      dirty_begin = slot;
-      dirty_end = slot + 1;
-    } else {
-      dirty_begin = std::min(dirty_begin, slot);
-      dirty_end = std::max(dirty_end, slot + 1);
-    }
+    window.mark_dirty(current);
     changed = true;
   }
 
-  void flush_window() {
-    if (dirty_begin == dirty_end) return;
-    file.write_at(window.data() + static_cast<std::size_t>(dirty_begin) * record_length,
-                  static_cast<std::size_t>(dirty_end - dirty_begin) * record_length,
-                  record_offset(window_first + dirty_begin));
-    dirty_begin = dirty_end = 0;
-  }
-
-  void drop_window() {
-    flush_window();
-    window.clear();
-    window_count = 0;
-  }
-
-  void load(std::uint32_t record) {
-    if (record >= window_first && record - window_first < window_count) return;
-    bool sequential = window_count > 0 && record == window_first + window_count;
-    flush_window();
-    std::uint32_t count = std::min(window_capacity(sequential ? kWindowBytes : kSmallWindowBytes),
-                                   record_count - record + 1);
-    std::size_t bytes = static_cast<std::size_t>(count) * record_length;
-    window.resize(bytes);
-    std::size_t got = file.read_at(window.data(), bytes, record_offset(record));
-    // The file was cut short behind our back: what is missing reads as blank records.
-    if (got < bytes) std::memset(window.data() + got, ' ', bytes - got);
-    window_first = record;
-    window_count = count;
-  }
+  void load(std::uint32_t record) { window.load(record, record_count); }
 
   void position_on(std::uint32_t record) {
     current = record;
@@ -282,31 +207,23 @@ struct Table::Impl {
 
   char* append_slot() {
     std::uint32_t record = record_count + 1;
-    bool extends = window_count > 0 && window_first + window_count == record &&
-                   window_count < window_capacity(kWindowBytes);
-    if (!extends) {
-      drop_window();
-      window_first = record;
-    }
-    window.resize(window.size() + record_length);
-    ++window_count;
+    char* slot = window.append(record);
     record_count = record;
     current = record;
     at_eof = false;
+    changed = true;
     if (index) index_stale = true;
-    mark_dirty();
-    return writable_record();
+    return slot;
   }
 
   void write_header_now() {
-    put_today(header.data());
-    dbf::put_u32(header.data() + dbf::kRecordCountAt, record_count);
+    stamp_table_header(header.data(), today(), record_count);
     file.write_at(header.data(), header.size(), 0);
   }
 
   // Writes everything pending, so that another instance of the file reads it.
   void flush_all() {
-    flush_window();
+    window.flush();
     if (memo) memo->flush();
     if (changed) write_header_now();
   }
@@ -321,15 +238,12 @@ struct Table::Impl {
     const std::size_t width = static_cast<std::size_t>(fields[key_field].width);
     const std::size_t key_offset = offsets[key_field];
     index.reset();  // its file is made anew
-    index.emplace(KeyIndex::build(
-        index_file, key_field, width, record_count,
-        [this, width, key_offset](std::uint32_t record) {
-          load(record);
-          return std::string_view(
-              window.data() + static_cast<std::size_t>(record - window_first) * record_length +
-                  key_offset,
-              width);
-        }));
+    index.emplace(KeyIndex::build(index_file, key_field, width, record_count,
+                                  [this, width, key_offset](std::uint32_t record) {
+                                    load(record);
+                                    return std::string_view(window.bytes_of(record) + key_offset,
+                                                            width);
+                                  }));
     index_stale = false;
   }
 
@@ -393,7 +307,7 @@ struct Table::Impl {
 
   void close() {
     refresh_index();
-    flush_window();
+    window.flush();
     if (memo) memo->close();
     if (changed) {
       write_header_now();
@@ -411,7 +325,7 @@ struct Table::Impl {
   void close_quietly() {
     file.set_quiet();
     try {
-      flush_window();
+      window.flush();
     } catch (...) {
     }
     try {
@@ -431,14 +345,6 @@ struct Table::Impl {
     if (size > record_offset(record_count + 1)) file.truncate(record_offset(record_count + 1));
   }
 };
-
-const std::vector<FieldSpec>& structure_table_fields() {
-  static const std::vector<FieldSpec> kFields = {{"FIELD_NAME", 'C', 10, 0},
-                                                 {"FIELD_TYPE", 'C', 1, 0},
-                                                 {"FIELD_LEN", 'N', 3, 0},
-                                                 {"FIELD_DEC", 'N', 4, 0}};
-  return kFields;
-}
 
 std::string table_file_name(std::string_view name) { return with_default_extension(name, ".dbf"); }
 
@@ -485,26 +391,11 @@ Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields)
     has_memo = has_memo || stored.back().type == 'M';
   }
   check_structure(impl->file_name, stored);
-  impl->set_fields(std::move(stored));
+  std::size_t header_length = dbf::header_length(stored.size());
+  impl->set_fields(std::move(stored), header_length);
 
-  std::string bytes(impl->header_length, '\0');
-  bytes[dbf::kVersionAt] = static_cast<char>(has_memo ? dbf::kVersionWithMemo : dbf::kVersionPlain);
-  put_today(bytes.data());
-  dbf::put_u16(bytes.data() + dbf::kHeaderLengthAt,
-               static_cast<std::uint16_t>(impl->header_length));
-  dbf::put_u16(bytes.data() + dbf::kRecordLengthAt,
-               static_cast<std::uint16_t>(impl->record_length));
-  bytes[dbf::kChangeCounterAt] = static_cast<char>(dbf::kChangeCounterAtCreation);
-  char* descriptor = bytes.data() + dbf::kHeaderSize;
-  for (const FieldSpec& field : impl->fields) {
-    std::memcpy(descriptor, field.name.data(), field.name.size());
-    descriptor[dbf::kTypeAt] = field.type;
-    descriptor[dbf::kWidthAt] = static_cast<char>(field.width & 0xFF);
-    descriptor[dbf::kDecimalsAt] =
-        static_cast<char>(field.type == 'C' ? field.width >> 8 : field.decimals);
-    descriptor += dbf::kDescriptorSize;
-  }
-  *descriptor = dbf::kDescriptorEnd;
+  std::string bytes = encode_table_header({has_memo ? dbf::kVersionWithMemo : dbf::kVersionPlain,
+                                           today(), 0, impl->header_length, impl->fields});
 
   impl->file = PositionalFile::create(impl->file_name);
   const std::string memo_name = with_extension(impl->file_name, ".dbt");
@@ -525,38 +416,6 @@ Table Table::create(std::string_view name, const std::vector<FieldSpec>& fields)
   return Table(std::move(impl));
 }
 
-Table Table::create_structure(std::string_view name) {
-  return create(name, structure_table_fields());
-}
-
-Table Table::create_from_structure(std::string_view name, std::string_view structure_name) {
-  std::vector<FieldSpec> fields;
-  {
-    Table structure = open(structure_name);
-    const std::string& source = structure.file_name();
-    int name_at = structure.field_position("FIELD_NAME");
-    int type_at = structure.field_position("FIELD_TYPE");
-    int width_at = structure.field_position("FIELD_LEN");
-    int decimals_at = structure.field_position("FIELD_DEC");
-    if (name_at < 0 || type_at < 0 || width_at < 0 || decimals_at < 0) {
-      fail_structure(source, "not a structure table");
-    }
-    // Widths and decimals far outside what a field can hold are refused below, not wrapped.
-    auto whole = [](double value) {
-      return std::isfinite(value) && std::fabs(value) < 1e6 ? static_cast<int>(std::lround(value))
-                                                            : -1;
-    };
-    for (std::uint32_t record = 1; record <= structure.record_count(); ++record) {
-      structure.go_to(record);
-      std::string type = structure.text(type_at);
-      fields.push_back({structure.text(name_at), type.empty() ? ' ' : type[0],
-                        whole(structure.number(width_at)), whole(structure.number(decimals_at))});
-    }
-    structure.close();
-  }
-  return create(name, fields);
-}
-
 Table Table::open(std::string_view name) {
   auto impl = std::make_unique<Impl>();
   impl->file_name = table_file_name(name);
@@ -566,47 +425,24 @@ Table Table::open(std::string_view name) {
 
   const std::string& file_name = impl->file_name;
   std::uint64_t size = impl->file.size();
-  std::string prefix(dbf::kHeaderSize, '\0');
-  if (impl->file.read_at(prefix.data(), prefix.size(), 0) < prefix.size()) fail_corrupt(file_name);
-  auto version = static_cast<std::uint8_t>(prefix[dbf::kVersionAt]);
-  if (version != dbf::kVersionPlain && version != dbf::kVersionWithMemo) fail_corrupt(file_name);
-  std::size_t header_length = dbf::get_u16(prefix.data() + dbf::kHeaderLengthAt);
-  std::size_t record_length = dbf::get_u16(prefix.data() + dbf::kRecordLengthAt);
-  if (header_length < dbf::header_length(0) || header_length > size || record_length < 1) {
-    fail_corrupt(file_name);
-  }
-  std::string header(header_length, '\0');
-  if (impl->file.read_at(header.data(), header_length, 0) < header_length) fail_corrupt(file_name);
+  std::string bytes(dbf::kHeaderSize, '\0');
+  bytes.resize(impl->file.read_at(bytes.data(), bytes.size(), 0));
+  std::optional<std::size_t> header_length = declared_header_length(bytes);
+  if (!header_length || *header_length > size) fail_corrupt_table(file_name);
+  bytes.resize(*header_length);
+  if (impl->file.read_at(bytes.data(), bytes.size(), 0) < bytes.size())
+    fail_corrupt_table(file_name);
+  std::optional<TableHeader> header = decode_table_header(bytes);
+  if (!header) fail_corrupt_table(file_name);
 
-  std::vector<FieldSpec> fields;
-  std::size_t at = dbf::kHeaderSize;
-  while (at < header_length && header[at] != dbf::kDescriptorEnd) {
-    if (at + dbf::kDescriptorSize >= header_length) fail_corrupt(file_name);
-    const char* descriptor = header.data() + at;
-    FieldSpec field;
-    field.name.assign(descriptor, strnlen(descriptor, dbf::kNameSize));
-    field.type = descriptor[dbf::kTypeAt];
-    field.width = static_cast<std::uint8_t>(descriptor[dbf::kWidthAt]);
-    field.decimals = static_cast<std::uint8_t>(descriptor[dbf::kDecimalsAt]);
-    if (field.type == 'C') {
-      field.width += field.decimals << 8;
-      field.decimals = 0;
-    }
-    if (field.width == 0 || field.type < 'A' || field.type > 'Z') fail_corrupt(file_name);
-    fields.push_back(std::move(field));
-    at += dbf::kDescriptorSize;
-  }
-  if (at >= header_length) fail_corrupt(file_name);  // no 0x0D after the descriptors
-  bool has_memo = std::any_of(fields.begin(), fields.end(),
+  bool has_memo = std::any_of(header->fields.begin(), header->fields.end(),
                               [](const FieldSpec& field) { return field.type == 'M'; });
-  impl->set_fields(std::move(fields));
-  if (impl->record_length != record_length) fail_corrupt(file_name);
+  impl->set_fields(std::move(header->fields), header->header_length);
   // The records present count; a count beyond them is never read.
-  impl->header_length = header_length;
-  std::uint64_t present = (size - header_length) / record_length;
-  impl->record_count = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(dbf::get_u32(prefix.data() + dbf::kRecordCountAt), present));
-  impl->header = std::move(prefix);
+  std::uint64_t present = (size - impl->header_length) / impl->record_length;
+  impl->record_count =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(header->record_count, present));
+  impl->header = bytes.substr(0, dbf::kHeaderSize);
   if (has_memo) impl->memo = MemoFile::open(with_extension(file_name, ".dbt"));
   impl->register_instance();
   impl->go_top();
@@ -764,9 +600,14 @@ void Table::put_memo(int position, std::string_view value) {
   std::uint32_t old_block = memo_block(field_image(position));
   std::uint32_t block = impl_->memo->write(old_block, value);
   if (block == 0) return;
+  const FieldSpec& shape = impl_->fields[position];
   char* field = impl_->writable_record() + impl_->offsets[position];
-  write_integer_image(field, block, impl_->fields[position].width);
   impl_->mark_dirty();
+  if (write_integer_image(field, block, shape.width)) return;
+  // A memo field narrower than ten (a table another program wrote) cannot hold every block
+  // number: like a number too wide, the field is left blank and the overflow reported.
+  std::memset(field, ' ', static_cast<std::size_t>(shape.width));
+  raise_error(numeric_overflow_error(impl_->place(position), block, shape.width, 0));
 }
 
 void Table::for_each_record(const std::function<void()>& action) {
@@ -775,10 +616,10 @@ void Table::for_each_record(const std::function<void()>& action) {
 
 void Table::pack() {
   Impl& impl = *impl_;
-  impl.drop_window();
+  impl.window.drop();
   // Records move only toward the start of the file, so each piece is read before the kept
   // records of it are written over the place where it began.
-  std::uint32_t chunk = impl.window_capacity(kWindowBytes);
+  std::uint32_t chunk = impl.window.capacity(RecordWindow::kWindowBytes);
   std::string piece;
   std::uint32_t kept = 0;
   for (std::uint32_t first = 1; first <= impl.record_count; first += chunk) {
@@ -808,18 +649,6 @@ void Table::pack() {
   impl.go_top();
 }
 
-void Table::copy_structure_extended(std::string_view name) const {
-  Table structure = create_structure(name);
-  for (const FieldSpec& field : impl_->fields) {
-    structure.append_blank();
-    structure.put_text(0, field.name);
-    structure.put_text(1, std::string(1, field.type));
-    structure.put_number(2, field.width);
-    structure.put_number(3, field.decimals);
-  }
-  structure.close();
-}
-
 void Table::copy_to(std::string_view name) {
   Table copy = create(name, impl_->fields);
   std::vector<int> memo_fields;
@@ -828,7 +657,7 @@ void Table::copy_to(std::string_view name) {
   }
   if (memo_fields.empty() && !impl_->index) {
     // Records in record order and nothing to translate: the bytes are copied as they stand.
-    impl_->flush_window();
+    impl_->window.flush();
     std::uint64_t length = static_cast<std::uint64_t>(impl_->record_count) * impl_->record_length;
     // Counted before the copy, so that a copy cut short by a failed write still counts the whole
     // records it got.

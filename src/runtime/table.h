@@ -17,11 +17,8 @@ struct FieldSpec {
   char type = 'C';   // 'C', 'N', 'M' (upper case)
   int width = 0;
   int decimals = 0;
+  bool operator==(const FieldSpec&) const = default;
 };
-
-// The four fields of a structure table, in this order: FIELD_NAME C 10 0, FIELD_TYPE C 1 0,
-// FIELD_LEN N 3 0, FIELD_DEC N 4 0.
-const std::vector<FieldSpec>& structure_table_fields();
 
 // The table file name for a table name: ".dbf" is added only when the name has no extension.
 std::string table_file_name(std::string_view name);
@@ -32,11 +29,6 @@ class Table {
   // when a field is a memo; returns it open, at end-of-file. Names are trimmed, upper-cased and
   // cut to 10 characters; type letters are taken in either case; a memo field is always M 10 0.
   static Table create(std::string_view name, const std::vector<FieldSpec>& fields);
-  // Creates an empty structure table of that name, open.
-  static Table create_structure(std::string_view name);
-  // Creates a table from the records of the structure table `structure_name` (read in record
-  // order, marked records included); the structure table is left closed on disk.
-  static Table create_from_structure(std::string_view name, std::string_view structure_name);
   // Opens the table file of that name (and its memo file), positioned on record 1.
   static Table open(std::string_view name);
 
@@ -111,9 +103,6 @@ class Table {
   // Removes the records marked deleted, renumbers the others, shortens the file and rebuilds an
   // open index.
   void pack();
-  // Creates the structure table `name` with one record per field of this table; this table stays
-  // open and current.
-  void copy_structure_extended(std::string_view name) const;
   // Creates the table `name` with this table's structure and every record, from the first.
   void copy_to(std::string_view name);
 

@@ -12,6 +12,7 @@
 #include "main/document_fixtures.h"
 #include "main/document_numbers.h"
 #include "runtime/file_reader.h"
+#include "runtime/structure_table.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
@@ -29,7 +30,7 @@ using testing::write_bytes;
 // "wftemp1" as the word-table structure step leaves it (with one row more, so that the rewrite
 // has to drop rows as well as change them).
 void make_word_structure_table() {
-  Table structure = Table::create_structure("wftemp1");
+  Table structure = create_structure_table("wftemp1");
   const struct {
     const char* name;
     const char* type;

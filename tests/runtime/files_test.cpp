@@ -142,7 +142,6 @@ TEST(OutputFileTest, WritesEverythingThroughTheBufferAndTruncatesOnCreate) {
     OutputFile file;
     ASSERT_TRUE(file.create("cosine.dat"));
     EXPECT_TRUE(file.is_open());
-    EXPECT_EQ(file.name(), "cosine.dat");
     file.write("\r\nfirst");
     file.write(big);
     file.write("\r\nlast");

@@ -15,7 +15,10 @@
 #include <string>
 
 #include "runtime/file_size_limit.h"
+#include "runtime/header_damages.h"
 #include "runtime/runtime_error.h"
+#include "runtime/structure_table.h"
+#include "runtime/table_header.h"
 #include "test_support.h"
 
 namespace lexomat {
@@ -73,7 +76,7 @@ Table three_numbers(const std::string& name) {
 TEST(Table, CreatedFromStructureTableHasExactBytes) {
   ScratchDirectory dir;
   {
-    Table structure = Table::create_structure("wftemp1");
+    Table structure = create_structure_table("wftemp1");
     const std::pair<const char*, const char*> kRows[] = {{"ti", "m"}, {"nd", "n"}};
     const int kWidths[] = {40, 5};
     for (int row = 0; row < 2; ++row) {
@@ -86,7 +89,7 @@ TEST(Table, CreatedFromStructureTableHasExactBytes) {
   }
   EXPECT_EQ(header(0x03, 2, 161, 19), read_bytes("wftemp1.dbf").substr(0, 32));
 
-  Table title = Table::create_from_structure("title", "wftemp1.dbf");
+  Table title = create_from_structure("title", "wftemp1.dbf");
   EXPECT_TRUE(title.eof());
   ASSERT_EQ(2, title.field_count());
   EXPECT_EQ("TI", title.field(0).name);
@@ -320,7 +323,7 @@ TEST(Table, MarkedRecordsAreVisitedUntilPack) {
 TEST(Table, StructureCopyRecreatesTheSameStructure) {
   ScratchDirectory dir;
   Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 10, 6}, {"w", 'C', 40, 0}});
-  title.copy_structure_extended("wftemp2");
+  copy_structure_extended(title, "wftemp2");
   EXPECT_TRUE(title.is_open());
   {
     Table structure = Table::open("wftemp2");
@@ -331,7 +334,7 @@ TEST(Table, StructureCopyRecreatesTheSameStructure) {
     EXPECT_EQ(" 10", structure.field_image(2));
     EXPECT_EQ("   6", structure.field_image(3));
   }
-  Table copy = Table::create_from_structure("title2", "wftemp2");
+  Table copy = create_from_structure("title2", "wftemp2");
   copy.close();
   title.close();
   EXPECT_EQ(read_bytes("title.dbf").substr(32), read_bytes("title2.dbf").substr(32));
@@ -389,14 +392,29 @@ TEST(Table, MemoFieldRules) {
   EXPECT_EQ("", title.memo(0));
 }
 
+// A memo field narrower than a block number, as another program may write one.
+TEST(Table, BlockNumberTooWideForAMemoFieldIsAnOverflow) {
+  ScratchDirectory dir;
+  write_bytes("narrow.dbf", encode_table_header({0x83, {}, 0, 0, {{"TI", 'M', 1, 0}}}));
+  write_bytes("narrow.dbt", std::string("\x0c\0\0\0", 4));  // the next text goes to block 12
+  ScriptedErrors errors;
+  Table narrow = Table::open("narrow");
+  narrow.append_blank();
+  narrow.put_memo(0, "text");
+  EXPECT_EQ(" ", narrow.field_image(0));
+  ASSERT_EQ(1u, errors.seen.size());
+  EXPECT_EQ(205, errors.seen[0].number);
+  EXPECT_EQ("NARROW->TI", errors.seen[0].place);
+}
+
 TEST(Table, SecondInstanceSeesRecordsOfTheFirst) {
   ScratchDirectory dir;
-  Table first = Table::create_structure("wftemp1");
+  Table first = create_structure_table("wftemp1");
   first.append_blank();
   first.put_text(0, "WORD");
   first.put_text(1, "C");
   first.put_number(2, 40);
-  Table words = Table::create_from_structure("words", "wftemp1");
+  Table words = create_from_structure("words", "wftemp1");
   ASSERT_EQ(1, words.field_count());
   EXPECT_EQ(40, words.field(0).width);
 }
@@ -423,24 +441,9 @@ TEST(Table, RefusesCorruptTableFiles) {
   }
   const std::string good = read_bytes("good.dbf");
   ASSERT_EQ(97u + 10, good.size());
-  const struct {
-    const char* what;
-    std::size_t at;
-    std::string bytes;
-  } kDamages[] = {
-      {"version", 0, "\x30"},
-      {"header length past the end", 8, "\xff\x00"},
-      {"header length too short", 8, std::string("\x20\x00", 2)},
-      {"record length", 10, std::string("\x0b\x00", 2)},
-      {"width 0", 32 + 16, std::string(1, '\0')},
-      {"no end of descriptors", 96, " "},
-      {"type", 32 + 11, "\x01"},
-  };
-  for (const auto& damage : kDamages) {
+  for (const testing::HeaderDamage& damage : testing::header_damages()) {
     SCOPED_TRACE(damage.what);
-    std::string bytes = good;
-    bytes.replace(damage.at, damage.bytes.size(), damage.bytes);
-    write_bytes("bad.dbf", bytes);
+    write_bytes("bad.dbf", damage.applied_to(good));
     ScriptedErrors errors;
     EXPECT_THROW(Table::open("bad"), RunAborted);
     ASSERT_EQ(1u, errors.seen.size());

@@ -1,0 +1,65 @@
+// The records of a table file as read and written: one window of consecutive records held in
+// memory, with the changed part of it written back in one piece. A run of skips or appends moves
+// the window a whole large window at a time; a jump (go_to, an index order) loads a small one,
+// so visiting records out of order does not read megabytes per record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "runtime/positional_file.h"
+
+namespace lexomat {
+
+class RecordWindow {
+ public:
+  // The large window: a pass through a table makes one system call per 4 MiB, while an open
+  // table holds no more than that of its records in memory.
+  static constexpr std::size_t kWindowBytes = 4 << 20;
+  // The small window of a jump: one page.
+  static constexpr std::size_t kSmallWindowBytes = 4096;
+
+  // The window reads and writes `file`, which must outlive it.
+  explicit RecordWindow(PositionalFile& file) : file_(file) {}
+  RecordWindow(const RecordWindow&) = delete;
+  RecordWindow& operator=(const RecordWindow&) = delete;
+
+  // Where the records begin and how long each is; the window must be empty.
+  void set_layout(std::size_t header_length, std::size_t record_length);
+  // Where a record (from 1) begins in the file.
+  std::uint64_t record_offset(std::uint32_t record) const;
+  // How many records a window of `bytes` holds: at least one.
+  std::uint32_t capacity(std::size_t bytes) const;
+
+  // Makes `record` (of the table's `record_count`) present, reading it and the records after it
+  // when the window does not hold it. Records the file is too short for read as blank records.
+  void load(std::uint32_t record, std::uint32_t record_count);
+  // The bytes of a record the window holds.
+  char* bytes_of(std::uint32_t record);
+  const char* bytes_of(std::uint32_t record) const;
+  // Notes that a record the window holds has changed.
+  void mark_dirty(std::uint32_t record);
+  // Makes room for `record`, the one after the table's last, and returns its bytes (to be filled
+  // by the caller), marked changed.
+  char* append(std::uint32_t record);
+
+  // Writes the changed records.
+  void flush();
+  // Writes the changed records and empties the window.
+  void drop();
+
+ private:
+  PositionalFile& file_;
+  std::size_t header_length_ = 0;
+  std::size_t record_length_ = 1;
+  // Records first_ .. first_ + count_ - 1, and the changed part of them as indexes within the
+  // window, [dirty_begin_, dirty_end_).
+  std::string bytes_;
+  std::uint32_t first_ = 1;
+  std::uint32_t count_ = 0;
+  std::uint32_t dirty_begin_ = 0;
+  std::uint32_t dirty_end_ = 0;
+};
+
+}  // namespace lexomat
