@@ -13,28 +13,11 @@ std::optional<FileReader> FileReader::open(const std::string& name) {
   // The system would see a name holding a NUL byte only up to that byte, and so open another file.
   if (name.find('\0') != std::string::npos) return std::nullopt;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.is_open()) return std::nullopt;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  return FileReader(fd);
-}
-
-FileReader::FileReader(FileReader&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileReader& FileReader::operator=(FileReader&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-FileReader::~FileReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileReader(std::move(fd));
 }
 
 bool FileReader::read(std::string& piece, std::size_t limit) {
@@ -42,7 +25,7 @@ bool FileReader::read(std::string& piece, std::size_t limit) {
   std::size_t have = 0;
   // A piece is filled as far as the file goes, so only the last one is short.
   while (have < limit) {
-    ssize_t got = ::read(fd_, piece.data() + have, limit - have);
+    ssize_t got = ::read(fd_.get(), piece.data() + have, limit - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       piece.clear();

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "runtime/file_descriptor.h"
 
 namespace lexomat {
 
@@ -16,19 +19,13 @@ class FileReader {
   // regular file (a directory, a FIFO or a device is never read, so nothing blocks on it).
   static std::optional<FileReader> open(const std::string& name);
 
-  FileReader(FileReader&& other) noexcept;
-  FileReader& operator=(FileReader&& other) noexcept;
-  FileReader(const FileReader&) = delete;
-  FileReader& operator=(const FileReader&) = delete;
-  ~FileReader();
-
   // Replaces `piece` with the next bytes of the file, at most `limit` of them; an empty piece
   // means the end of the file. False when the file cannot be read.
   bool read(std::string& piece, std::size_t limit = kPieceSize);
 
  private:
-  explicit FileReader(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit FileReader(FileDescriptor fd) : fd_(std::move(fd)) {}
+  FileDescriptor fd_;
 };
 
 }  // namespace lexomat
