@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -17,24 +18,34 @@ std::optional<FileReader> FileReader::open(const std::string& name) {
   if (!fd.is_open()) return std::nullopt;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileReader(std::move(fd));
+  return FileReader(std::move(fd), static_cast<std::uint64_t>(st.st_size));
 }
 
 bool FileReader::read(std::string& piece, std::size_t limit) {
-  piece.resize(limit);
+  piece.clear();
+  if (at_end_) return true;
+  // Asking for one byte more than the file holds lets a single read see its end, and the piece
+  // is never sized (and filled) far beyond the bytes it will hold.
+  const std::uint64_t expected = size_ > offset_ ? size_ - offset_ : 0;
+  const auto ask = static_cast<std::size_t>(std::min<std::uint64_t>(limit, expected + 1));
+  piece.resize(ask);
   std::size_t have = 0;
-  // A piece is filled as far as the file goes, so only the last one is short.
-  while (have < limit) {
-    ssize_t got = ::read(fd_.get(), piece.data() + have, limit - have);
+  while (have < ask) {
+    ssize_t got = ::read(fd_.get(), piece.data() + have, ask - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       piece.clear();
       return false;
     }
-    if (got == 0) break;
     have += static_cast<std::size_t>(got);
+    // A read that stops short at or past the size the file had is its end.
+    if (got == 0 || (have < ask && offset_ + have >= size_)) {
+      at_end_ = true;
+      break;
+    }
   }
   piece.resize(have);
+  offset_ += have;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,8 +25,11 @@ class FileReader {
   bool read(std::string& piece, std::size_t limit = kPieceSize);
 
  private:
-  explicit FileReader(FileDescriptor fd) : fd_(std::move(fd)) {}
+  FileReader(FileDescriptor fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
   FileDescriptor fd_;
+  std::uint64_t size_;  // as the file was opened; a file that grows is read on to its new end
+  std::uint64_t offset_ = 0;
+  bool at_end_ = false;
 };
 
 }  // namespace lexomat
