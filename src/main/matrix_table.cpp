@@ -11,7 +11,7 @@
 #include "main/word_counter.h"
 #include "runtime/console.h"
 #include "runtime/files.h"
-#include "runtime/numbers.h"
+#include "runtime/record_image.h"
 #include "runtime/structure_table.h"
 #include "runtime/table.h"
 
@@ -21,7 +21,6 @@ namespace {
 // The field every word gets: numeric, 5 wide, decimals left blank (they read as 0).
 constexpr const char* kCountFieldType = "N";
 constexpr int kCountFieldWidth = 5;
-constexpr char kRecordInUse = ' ';
 
 struct Word {
   std::string word;     // the WORD field as stored, trailing blanks included
@@ -75,26 +74,21 @@ Table create_matrix_table(const std::vector<Word>& words) {
 // the error box comes in word order and the fields before it are already written.
 class CountRecordWriter {
  public:
-  CountRecordWriter(Table& matrix, const std::vector<Word>& words) : matrix_(matrix) {
+  CountRecordWriter(Table& matrix, const std::vector<Word>& words)
+      : matrix_(matrix), image_(matrix) {
     const std::size_t field_count =
         std::min(words.size(), static_cast<std::size_t>(matrix.field_count()));
-    blank_image_.assign(matrix.record_length(), ' ');
-    blank_image_[0] = kRecordInUse;
-    template_ = blank_image_;
     std::vector<std::string> searches;
     for (std::size_t k = 0; k < field_count; ++k) {
-      const FieldSpec& shape = matrix.field(static_cast<int>(k));
-      const std::size_t offset = matrix.field_offset(static_cast<int>(k));
-      if (count_is_stored(words[k].word)) {
-        StoredField stored{static_cast<int>(k), offset, shape.width,
-                           shape.type == 'N' && shape.decimals == 0};
-        if (stored.written_directly) {
-          write_integer_image(template_.data() + offset, 0, shape.width);
-        }
-        fields_.push_back(stored);
-        searches.push_back(search_string(words[k].word));
-      }
+      if (!count_is_stored(words[k].word)) continue;
+      const int position = static_cast<int>(k);
+      const FieldSpec& shape = matrix.field(position);
+      const bool whole_number = shape.type == 'N' && shape.decimals == 0;
+      if (whole_number) image_.put_integer(position, 0);
+      fields_.push_back({position, whole_number});
+      searches.push_back(search_string(words[k].word));
     }
+    template_ = image_.bytes();
     counter_.emplace(searches);
   }
 
@@ -103,23 +97,21 @@ class CountRecordWriter {
     framed_.append(document_text);
     framed_.push_back(' ');
     counter_->count(framed_, counts_);
-    image_ = template_;
+    image_.assign(template_);
     std::size_t first_through_table = fields_.size();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const StoredField& field = fields_[i];
-      if (field.written_directly && counts_[i] == 0) continue;  // the template holds the 0
-      if (!field.written_directly ||
-          !write_integer_image(image_.data() + field.offset, static_cast<std::int64_t>(counts_[i]),
-                               field.width)) {
+      if (field.whole_number && counts_[i] == 0) continue;  // the template holds the 0
+      if (!field.whole_number ||
+          !image_.put_integer(field.position, static_cast<std::int64_t>(counts_[i]))) {
         first_through_table = i;
         break;
       }
     }
     if (first_through_table < fields_.size()) {
-      const std::size_t from = fields_[first_through_table].offset;
-      image_.replace(from, std::string::npos, blank_image_, from);
+      image_.clear_from(fields_[first_through_table].position);
     }
-    matrix_.append_record(image_);
+    matrix_.append_record(image_.bytes());
     for (std::size_t i = first_through_table; i < fields_.size(); ++i) {
       matrix_.put_number(fields_[i].position, static_cast<double>(counts_[i]));
     }
@@ -128,19 +120,16 @@ class CountRecordWriter {
  private:
   struct StoredField {
     int position;
-    std::size_t offset;  // in the record image, after the deleted mark
-    int width;
-    bool written_directly;  // a whole-number field whose image this writer makes itself
+    bool whole_number;  // a numeric field without decimals, whose image the writer makes itself
   };
 
   Table& matrix_;
-  std::string blank_image_;
+  RecordImage image_;
   std::string template_;
   std::vector<StoredField> fields_;  // the words whose counts are stored, in word order
   std::optional<WordCounter> counter_;
   std::string framed_;
   std::vector<std::size_t> counts_;
-  std::string image_;
 };
 
 }  // namespace

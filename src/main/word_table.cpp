@@ -2,6 +2,8 @@
 // word-list file, in the order in which the words first occur there.
 #include "main/word_table.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "main/dialogue_texts.h"
 #include "main/word_list.h"
 #include "runtime/console.h"
 #include "runtime/file_reader.h"
@@ -25,6 +28,31 @@ constexpr std::string_view kStructureTable = "wftemp1";
 constexpr std::string_view kWordTable = "words";
 constexpr std::string_view kWordIndex = "word";
 constexpr std::uint32_t kWordLimit = 1024;
+constexpr std::string_view kWordLimitWarning = "Only the first 1024 words will be included. ";
+
+// Whether `text` states `number` in decimal as a word of its own, so that a fixed text and the
+// constant it speaks of cannot drift apart unnoticed.
+constexpr bool states_number(std::string_view text, std::uint32_t number) {
+  std::array<char, 10> digits{};
+  std::size_t first = digits.size();
+  do {
+    digits[--first] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  const std::string_view decimal(digits.data() + first, digits.size() - first);
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t at = text.find(decimal); at != std::string_view::npos;
+       at = text.find(decimal, at + 1)) {
+    const std::size_t end = at + decimal.size();
+    if ((at == 0 || !is_digit(text[at - 1])) && (end == text.size() || !is_digit(text[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+static_assert(states_number(kWordLimitWarning, kWordLimit));
+static_assert(states_number(dialogue::kStartupText[1], kWordLimit));
+static_assert(!states_number("10240 words", 1024) && !states_number("21024 words", 1024));
 
 void append_structure_row(Table& structure, std::string_view name, std::string_view type, int width,
                           bool set_decimals) {
@@ -88,7 +116,7 @@ void show_word_limit_warning() {
   Console& screen = console();
   screen.clear_screen();
   screen.line("");
-  screen.line("Only the first 1024 words will be included. ");
+  screen.line(kWordLimitWarning);
   screen.line("If you want to escape, use Ctrl-Alt-C.     ");
   screen.line("");
   screen.wait_key();
@@ -107,9 +135,10 @@ void keep_first_records(Table& words, std::uint32_t count) {
 void build_word_table_structure() {
   erase_files("wftemp*.dbf");
   Table structure = create_structure_table(kStructureTable);
-  append_structure_row(structure, "WORD", "C", 40, /*set_decimals=*/true);
+  append_structure_row(structure, "WORD", "C", static_cast<int>(kWordWidth), /*set_decimals=*/true);
   // The varname row leaves its decimals blank; a blank reads as 0.
-  append_structure_row(structure, "varname", "C", 10, /*set_decimals=*/false);
+  append_structure_row(structure, "varname", "C", static_cast<int>(kVarnameWidth),
+                       /*set_decimals=*/false);
   structure.close();
   erase_files("words.dbf");
   Table words = create_from_structure(kWordTable, "wftemp1.dbf");

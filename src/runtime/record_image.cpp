@@ -28,6 +28,11 @@ void RecordImage::blank_field(const Field& field) {
   std::memset(bytes_.data() + field.offset, ' ', field.width);
 }
 
+void RecordImage::clear_from(int position) {
+  const std::size_t from = fields_[static_cast<std::size_t>(position)].offset;
+  std::memset(bytes_.data() + from, ' ', bytes_.size() - from);
+}
+
 bool RecordImage::put_number(int position, double value) {
   const Field& f = fields_[static_cast<std::size_t>(position)];
   if (f.writer.write(bytes_.data() + f.offset, value)) return true;

@@ -31,6 +31,11 @@ class RecordImage {
   void clear() { bytes_ = blank_; }
   // Every numeric field holds the image of 0, every other field is blank.
   void clear_to_zero() { bytes_ = zero_; }
+  // Every field from `position` on blank; the fields before it keep their images.
+  void clear_from(int position);
+  // The image becomes `record`, a whole record of this layout such as a template made earlier
+  // from bytes().
+  void assign(std::string_view record) { bytes_.assign(record); }
   const std::string& blank_record() const { return blank_; }
   const std::string& zero_record() const { return zero_; }
 

@@ -51,5 +51,23 @@ TEST(RecordImageTest, AValueThatDoesNotFitLeavesTheFieldBlank) {
   EXPECT_EQ(image.cell(0), 0.0);
 }
 
+// A template kept as bytes comes back whole; clearing from a field blanks it and all after it.
+TEST(RecordImageTest, TemplatesAndClearingFromAField) {
+  testing::ScratchDirectory scratch;
+  Table table = Table::create("t", {{"A", 'N', 2, 0}, {"B", 'C', 2, 0}, {"C", 'N', 2, 0}});
+  RecordImage image(table);
+  EXPECT_TRUE(image.put_integer(0, 7));
+  EXPECT_TRUE(image.put_integer(2, 0));
+  const std::string kept(image.bytes());
+  image.clear_from(1);
+  EXPECT_EQ(image.bytes(), "  7    ");
+  image.clear_from(0);
+  EXPECT_EQ(image.bytes(), image.blank_record());
+  image.assign(kept);
+  EXPECT_EQ(image.bytes(), "  7   0");
+  image.clear_from(2);
+  EXPECT_EQ(image.bytes(), "  7    ");
+}
+
 }  // namespace
 }  // namespace lexomat

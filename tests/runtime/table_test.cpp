@@ -134,20 +134,9 @@ TEST(Table, StoresNumbersAsRoundedFixedPointImages) {
     double value;
     std::optional<std::string> image;  // nothing: does not fit
   } kCases[] = {
-      {5, 0, 99999, "99999"},
-      {5, 0, 7, "    7"},
-      {5, 0, 0.5, "    1"},
-      {5, 0, -2.5, "   -3"},
-      {5, 0, -9999, "-9999"},
-      {5, 0, 100000, std::nullopt},
-      {5, 0, -10000, std::nullopt},
-      {10, 6, 1.0 / 3, "  0.333333"},
-      {10, 6, 2.0 / 3, "  0.666667"},
-      {10, 6, 0.0000005, "  0.000001"},
+      // The images of single values are held by the fixed-image tests; these are what the
+      // store adds: a full-width image read back, and the blank field and its error otherwise.
       {10, 6, 999.999999, "999.999999"},
-      {10, 6, 1000, std::nullopt},
-      {6, 0, 999999, "999999"},
-      {6, 0, 1000000, std::nullopt},
       {5, 0, std::numeric_limits<double>::infinity(), std::nullopt},
       {5, 0, std::nan(""), std::nullopt},
   };
