@@ -21,6 +21,12 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitOutputLost = 1;
 constexpr int kExitAborted = 2;
 
+// The stages allocate and free record windows and texts of megabytes one after another; kept on
+// the heap, their pages are reused instead of being mapped and zeroed afresh every time. Blocks up
+// to the largest window come from the heap, and that much freed heap is kept for the next stage.
+constexpr int kLargestHeapBlock = 64 << 20;
+constexpr int kHeapKeptFree = 128 << 20;
+
 // An error the program did not foresee still ends the run as an abort does: the tables are
 // closed on the way out, and stderr names what happened.
 void report_unexpected(const std::string& what) {
@@ -34,10 +40,8 @@ int main() {
   std::signal(SIGXFSZ, SIG_IGN);
   lexomat::install_interrupt_handlers();
   if (!lexomat::take_working_directory()) return kExitAborted;  // another run works here
-  // The stages allocate and free record windows and texts of megabytes one after another; kept
-  // on the heap, their pages are reused instead of being mapped and zeroed afresh every time.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
 
   std::unique_ptr<lexomat::Screen> screen = lexomat::make_process_screen();
   lexomat::Console console(*screen);

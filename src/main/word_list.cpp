@@ -85,7 +85,7 @@ NormalisedEntry normalise_entry(std::string_view word) {
   const unsigned char first = word.empty() ? ' ' : static_cast<unsigned char>(word[0]);
   // Entries that begin with a blank, a digit, punctuation below "A", DEL or a byte of 128 or
   // more are kept as they stand.
-  if (first < 65 || first > 126) return entry;
+  if (first < 'A' || first > '~') return entry;
 
   // The length test looks at the entry as it was imported, before anything is cut away.
   const std::size_t last = entry.word.find_last_not_of(' ');
