@@ -11,6 +11,7 @@
 #include "main/lexomat.h"
 #include "runtime/console.h"
 #include "runtime/directory_lock.h"
+#include "runtime/error_box.h"
 #include "runtime/interrupts.h"
 #include "runtime/runtime_error.h"
 #include "runtime/standard_output.h"

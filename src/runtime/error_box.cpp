@@ -1,7 +1,8 @@
+#include "runtime/error_box.h"
+
+#include <optional>
 #include <string>
 #include <vector>
-
-#include "runtime/console.h"
 
 namespace lexomat {
 namespace {

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <streambuf>
 
-#include "runtime/console.h"
 #include "runtime/interrupts.h"
+#include "runtime/screen.h"
 #include "runtime/standard_output.h"
 
 namespace lexomat {

@@ -13,8 +13,9 @@
 #include <cerrno>
 #include <csignal>
 
-#include "runtime/console.h"
 #include "runtime/interrupts.h"
+#include "runtime/runtime_error.h"
+#include "runtime/screen.h"
 #include "runtime/standard_output.h"
 
 namespace lexomat {

@@ -1,8 +1,8 @@
+#include "runtime/error_box.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "runtime/console.h"
 
 namespace lexomat {
 namespace {
