@@ -106,7 +106,8 @@ class TerminalScreen : public Screen {
     action.sa_handler = note_resize;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGWINCH, &action, &previous_resize_);
+    // Should the system refuse, a resize goes unnoticed and the screen keeps its first size.
+    resize_handled_ = ::sigaction(SIGWINCH, &action, &previous_resize_) == 0;
     if (too_small()) take_line_form();
   }
 
@@ -117,7 +118,8 @@ class TerminalScreen : public Screen {
       out_ += kShowCursor;
       flush();
     }
-    ::sigaction(SIGWINCH, &previous_resize_, nullptr);
+    // The handler in place is the screen's own: putting back the one it replaced cannot fail.
+    if (resize_handled_) static_cast<void>(::sigaction(SIGWINCH, &previous_resize_, nullptr));
     if (settings_saved_) {
       set_keyboard_poll(nullptr);
       // Keys typed during the run are not left for the shell to run.
@@ -543,6 +545,7 @@ class TerminalScreen : public Screen {
   bool settings_saved_ = false;
   std::unique_ptr<Screen> line_form_;
   struct sigaction previous_resize_ {};
+  bool resize_handled_ = false;
 };
 
 }  // namespace
