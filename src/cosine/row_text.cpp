@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/ascii.h"
 #include "runtime/numbers.h"
 
 namespace lexomat {
@@ -10,10 +11,8 @@ namespace lexomat {
 std::string_view cell_text(std::string_view image, std::string_view zero_text) {
   // The table writes right-aligned images, so dropping the leading blanks leaves exactly the
   // number text of the value it reads back.
-  std::size_t start = image.find_first_not_of(' ');
-  if (start == std::string_view::npos) return zero_text;
-  std::size_t end = image.find_last_not_of(' ');
-  return image.substr(start, end - start + 1);
+  std::string_view text = ascii::trim_blanks(image);
+  return text.empty() ? zero_text : text;
 }
 
 RowText::RowText(const Table& table) : layout_(table) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "runtime/ascii.h"
+
 namespace lexomat {
 
 std::string word_list_file_name(std::string_view answer) {
@@ -21,12 +23,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::size_t skip_digits(std::string_view text, std::size_t at) {
   while (at < text.size() && is_digit(text[at])) ++at;
   return at;
-}
-
-std::string_view trim_blanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A number of the accepted form, split into its parts; the sign is kept apart because
@@ -97,7 +93,7 @@ bool is_too_large(const NumberText& number) {
 }  // namespace
 
 double document_count(std::string_view answer) {
-  std::string_view text = trim_blanks(answer);
+  std::string_view text = ascii::trim_blanks(answer);
   const std::size_t start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) return 0;
   const NumberText number = leading_number(text.substr(start));

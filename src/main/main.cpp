@@ -2,7 +2,8 @@
 // exit status of the run. Every way a run ends goes through the unwinding that closes its tables.
 #include <malloc.h>
 
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "main/lexomat.h"
 #include "runtime/console.h"
 #include "runtime/directory_lock.h"
+#include "runtime/error_box.h"
 #include "runtime/interrupts.h"
 #include "runtime/runtime_error.h"
 #include "runtime/standard_output.h"
@@ -36,9 +38,11 @@ void report_unexpected(const std::string& what) {
 }  // namespace
 
 int main() {
-  // Past a file-size limit a write must fail and be reported, not kill the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-  lexomat::install_interrupt_handlers();
+  if (!lexomat::install_interrupt_handlers()) {
+    report_unexpected(std::string("the signal handlers cannot be installed: ") +
+                      std::strerror(errno));
+    return kExitAborted;
+  }
   if (!lexomat::take_working_directory()) return kExitAborted;  // another run works here
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);

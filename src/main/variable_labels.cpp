@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ascii.h"
 #include "runtime/console.h"
 #include "runtime/table.h"
 
@@ -16,7 +17,7 @@ namespace {
 // would end the label early and the rest of the word would be read as syntax.
 std::string quoted_label_text(std::string_view word) {
   std::string text;
-  for (char c : word.substr(0, word.find_last_not_of(' ') + 1)) {
+  for (char c : ascii::without_trailing_blanks(word)) {
     text += c;
     if (c == '\'') text += '\'';
   }

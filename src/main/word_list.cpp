@@ -2,6 +2,8 @@
 // makes an entry comparable with the words of the normalised documents.
 #include "main/word_list.h"
 
+#include "runtime/ascii.h"
+
 namespace lexomat {
 
 namespace {
@@ -75,9 +77,7 @@ std::vector<ImportLine> split_import_lines(std::string_view file_bytes) {
 }
 
 void upper_case_letters(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = ascii::upper(c);
 }
 
 NormalisedEntry normalise_entry(std::string_view word) {
@@ -88,8 +88,7 @@ NormalisedEntry normalise_entry(std::string_view word) {
   if (first < 'A' || first > '~') return entry;
 
   // The length test looks at the entry as it was imported, before anything is cut away.
-  const std::size_t last = entry.word.find_last_not_of(' ');
-  entry.too_short = last == std::string::npos || last + 1 < 2;
+  entry.too_short = ascii::without_trailing_blanks(entry.word).size() < 2;
 
   std::size_t letters = 0;
   while (letters < entry.word.size() && is_capital(entry.word[letters])) ++letters;

@@ -79,10 +79,9 @@ std::string import_file_name(std::string_view v1) {
 // The word-list file, read in pieces. A file that cannot be opened is reported; when the run
 // goes on nothing is imported.
 std::optional<FileReader> open_word_list(const std::string& name) {
-  while (true) {
-    if (std::optional<FileReader> file = FileReader::open(name)) return file;
-    if (raise_error(file_open_error(name)) != Recovery::retry) return std::nullopt;
-  }
+  std::optional<FileReader> file = FileReader::open(name);
+  if (!file) raise_error(RuntimeError::file_open(name));
+  return file;
 }
 
 void import_word_list(const std::string& v1,

@@ -13,11 +13,6 @@ static_assert(kKeyWaitText.size() == 30);
 constexpr std::string_view kAlternateLineBreak = "\n";
 constexpr std::string_view kPrinterLineBreak = "\r\n";
 
-RuntimeError printer_not_ready_error() {
-  return {"I/O", 102, "printer", "set printer on", {"printer not ready", "no printer file is open"},
-          false};
-}
-
 // The process has one console, as it has one screen.
 Console* installed_console = nullptr;
 
@@ -62,12 +57,12 @@ std::string Console::accept(std::string_view prompt) {
 
 namespace {
 
-// Creates a copy file, reporting a failure until it is created or the error is ignored.
+// Creates a copy file; a failure is reported, and the run goes on without the file once the user
+// ignores it.
 bool create_copy_file(OutputFile& file, const std::string& name) {
-  while (!file.create(name)) {
-    if (raise_error(file_open_error(name)) != Recovery::retry) return false;
-  }
-  return true;
+  if (file.create(name)) return true;
+  raise_error(RuntimeError::file_open(name));
+  return false;
 }
 
 }  // namespace
@@ -82,7 +77,7 @@ void Console::set_alternate(bool on) { alternate_on_ = on; }
 
 void Console::set_printer(bool on) {
   if (on && !printer_destination_open_) {
-    raise_error(printer_not_ready_error());
+    raise_error(RuntimeError::printer_not_ready());
     printer_on_ = false;
     return;
   }

@@ -1,7 +1,8 @@
+#include "runtime/error_box.h"
+
+#include <optional>
 #include <string>
 #include <vector>
-
-#include "runtime/console.h"
 
 namespace lexomat {
 namespace {
@@ -17,9 +18,17 @@ struct OfferedChoices {
 
 OfferedChoices offered_choices(const RuntimeError& error) {
   OfferedChoices offered{{"Abort"}, {ErrorChoice::abort}};
-  if (!error.abort_only) {
-    offered.labels.push_back(error.retryable ? "Retry" : "Ignore");
-    offered.actions.push_back(error.retryable ? ErrorChoice::retry : ErrorChoice::ignore);
+  switch (error.offer()) {
+    case Offer::abort_or_ignore:
+      offered.labels.push_back("Ignore");
+      offered.actions.push_back(ErrorChoice::ignore);
+      break;
+    case Offer::abort_or_retry:
+      offered.labels.push_back("Retry");
+      offered.actions.push_back(ErrorChoice::retry);
+      break;
+    case Offer::abort_only:
+      break;
   }
   for (const char* label : {"Callstack", "Debug", "Print"}) {
     offered.labels.push_back(label);

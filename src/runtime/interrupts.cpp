@@ -14,6 +14,9 @@ namespace {
 constexpr int kSignalExitBase = 128;
 constexpr int kInterruptSignal = SIGINT;
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// A closed standard output and a write past the file-size limit must fail and be reported, not
+// kill the process.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 // The keyboard is read no more often than this while the stages work: often enough that an
 // interrupt key is noticed at once, rarely enough that a loop calling per record does not slow.
 constexpr long kKeyboardPollNanoseconds = 20'000'000;
@@ -54,13 +57,21 @@ bool keyboard_due() {
 
 }  // namespace
 
-void install_interrupt_handlers() {
-  std::signal(SIGPIPE, SIG_IGN);
+bool install_interrupt_handlers() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int signal_number : kIgnoredSignals) {
+    if (::sigaction(signal_number, &ignore, nullptr) != 0) return false;
+  }
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read that waits for the user returns, so that the signal is noticed.
-  for (int signal_number : kHandledSignals) ::sigaction(signal_number, &action, nullptr);
+  for (int signal_number : kHandledSignals) {
+    if (::sigaction(signal_number, &action, nullptr) != 0) return false;
+  }
+  return true;
 }
 
 void check_interrupt() {

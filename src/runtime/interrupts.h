@@ -7,10 +7,11 @@
 
 namespace lexomat {
 
-// Ignores SIGPIPE and routes SIGINT, SIGTERM and SIGHUP to the interrupt flag. A second signal
-// that arrives before the run noticed the first ends the process at once (a run stuck somewhere
-// that does not look must not ignore the user).
-void install_interrupt_handlers();
+// Ignores SIGPIPE and SIGXFSZ and routes SIGINT, SIGTERM and SIGHUP to the interrupt flag. A
+// second signal that arrives before the run noticed the first ends the process at once (a run
+// stuck somewhere that does not look must not ignore the user). False, with errno set, when the
+// system refused one of them: a run that an interrupt would cut off mid-write must not start.
+bool install_interrupt_handlers();
 
 // Throws RunInterrupted once a signal or an interrupt key has arrived. Long loops call this
 // between units of work; it is cheap enough to call per record.

@@ -8,6 +8,29 @@
 namespace lexomat {
 namespace {
 
+// The error numbers the box shows. Users quote them, so they never change.
+namespace error_number {
+// A file to read is missing or unreadable.
+constexpr int kFileOpen = 101;
+// The operating system refused a create, write, read or close of one of the run's own files.
+constexpr int kFileFailure = 102;
+// The printer is an output device like a file: its failure shares the file failure's number.
+constexpr int kPrinterNotReady = 102;
+// A number too wide for its numeric field.
+constexpr int kNumericOverflow = 205;
+// A text too long for its character field.
+constexpr int kCharacterOverflow = 206;
+// A memo text that cannot be read back.
+constexpr int kMemoRead = 301;
+// A table asked for with fields no table file can hold.
+constexpr int kTableStructure = 1003;
+// A table file whose header or size does not hold together.
+constexpr int kDamagedTable = 1004;
+}  // namespace error_number
+
+constexpr const char* kIoClass = "I/O";
+constexpr const char* kRunTimeClass = "Run-time";
+
 // The platform's default error handling is process-wide, and so is this pointer.
 ErrorHandler* installed_handler = nullptr;
 std::string stage_name = "lexomat";
@@ -18,7 +41,102 @@ std::string formatted(const char* format, int precision, double value) {
   return buf;
 }
 
+std::string quoted_file(const std::string& file_name) { return "file '" + file_name + "'"; }
+
 }  // namespace
+
+RuntimeError RuntimeError::file_open(const std::string& file_name) {
+  return {kIoClass,
+          error_number::kFileOpen,
+          file_name,
+          "open",
+          {"file open error", quoted_file(file_name)}};
+}
+
+RuntimeError RuntimeError::printer_not_ready() {
+  return {kIoClass,
+          error_number::kPrinterNotReady,
+          "printer",
+          "set printer on",
+          {"printer not ready", "no printer file is open"}};
+}
+
+RuntimeError RuntimeError::file_failure(const std::string& what, const std::string& file_name,
+                                        const std::string& system_message) {
+  RuntimeError error{kIoClass,
+                     error_number::kFileFailure,
+                     file_name,
+                     what,
+                     {"file " + what + " error", quoted_file(file_name), system_message}};
+  error.retryable = true;
+  return error;
+}
+
+RuntimeError RuntimeError::failed_close(const std::string& file_name,
+                                        const std::string& system_message) {
+  // Shown as the write it ends: the data written is what may be lost.
+  RuntimeError error = file_failure("write", file_name, system_message);
+  error.retryable = false;
+  error.abort_only = true;
+  return error;
+}
+
+RuntimeError RuntimeError::numeric_overflow(const std::string& place, double value, int width,
+                                            int decimals) {
+  std::string shown = formatted("%.*f", decimals + 2, value);
+  std::string rounded = formatted("%.*f", decimals, round_half_away(value, decimals));
+  return {kRunTimeClass,
+          error_number::kNumericOverflow,
+          place,
+          "replace",
+          {"field assignment", "numeric field overflow in assign",
+           shown + " = " + rounded + " > N" + std::to_string(width) + "." +
+               std::to_string(decimals) + " field",
+           "RTE " + std::to_string(error_number::kNumericOverflow) + " (illegal field value)"}};
+}
+
+RuntimeError RuntimeError::character_overflow(const std::string& place) {
+  return {kRunTimeClass,
+          error_number::kCharacterOverflow,
+          place,
+          "replace",
+          {"field assignment", "character field overflow in assign"}};
+}
+
+RuntimeError RuntimeError::memo_read(const std::string& place) {
+  return {kRunTimeClass,
+          error_number::kMemoRead,
+          place,
+          "memo read",
+          {"memo read", "memo content exceeds 65536 bytes",
+           "RTE " + std::to_string(error_number::kMemoRead) + " (no memory available)"}};
+}
+
+RuntimeError RuntimeError::table_structure(const std::string& file_name,
+                                           const std::string& reason) {
+  RuntimeError error{kRunTimeClass,
+                     error_number::kTableStructure,
+                     file_name,
+                     "create",
+                     {"table structure", reason, quoted_file(file_name)}};
+  error.abort_only = true;
+  return error;
+}
+
+RuntimeError RuntimeError::damaged_table(const std::string& file_name) {
+  RuntimeError error{kRunTimeClass,
+                     error_number::kDamagedTable,
+                     file_name,
+                     "open",
+                     {"corrupted table file", quoted_file(file_name)}};
+  error.abort_only = true;
+  return error;
+}
+
+Offer RuntimeError::offer() const {
+  if (abort_only) return Offer::abort_only;
+  return retryable ? Offer::abort_or_retry : Offer::abort_or_ignore;
+}
 
 ErrorHandler* install_error_handler(ErrorHandler* handler) {
   return std::exchange(installed_handler, handler);
@@ -29,42 +147,14 @@ Recovery raise_error(const RuntimeError& error) {
   return installed_handler->handle(error);
 }
 
-RuntimeError file_open_error(const std::string& file_name) {
-  return {"I/O", 101, file_name, "open", {"file open error", "file '" + file_name + "'"}, false};
+void raise_fatal(const RuntimeError& error) {
+  raise_error(error);
+  // A handler that lets the run go on anyway does not change that there is nothing to go on with.
+  throw RunAborted{};
 }
 
-RuntimeError numeric_overflow_error(const std::string& place, double value, int width,
-                                    int decimals) {
-  std::string shown = formatted("%.*f", decimals + 2, value);
-  std::string rounded = formatted("%.*f", decimals, round_half_away(value, decimals));
-  return {"Run-time",
-          205,
-          place,
-          "replace",
-          {"field assignment", "numeric field overflow in assign",
-           shown + " = " + rounded + " > N" + std::to_string(width) + "." +
-               std::to_string(decimals) + " field",
-           "RTE 205 (illegal field value)"},
-          false};
-}
-
-RuntimeError memo_read_error(const std::string& place) {
-  return {"Run-time",
-          301,
-          place,
-          "memo read",
-          {"memo read", "memo content exceeds 65536 bytes", "RTE 301 (no memory available)"},
-          false};
-}
-
-RuntimeError file_failure_error(const std::string& what, const std::string& file_name,
-                                const std::string& system_message) {
-  return {"I/O",
-          102,
-          file_name,
-          what,
-          {"file " + what + " error", "file '" + file_name + "'", system_message},
-          true};
+void raise_for_retry(const RuntimeError& error) {
+  if (raise_error(error) != Recovery::retry) throw RunAborted{};
 }
 
 StageScope::StageScope(std::string stage)

@@ -1,6 +1,7 @@
 // Runtime errors and the process-wide handler that shows them (the error box) and decides how
-// the run goes on. Operations that fail raise a RuntimeError; the handler either returns
-// (the user ignored the error, or asked to retry) or ends the run by throwing RunAborted.
+// the run goes on. Operations that fail raise a RuntimeError built by one of its named
+// constructors; the handler either returns (the user ignored the error, or asked to retry) or
+// ends the run by throwing RunAborted.
 #pragma once
 
 #include <string>
@@ -8,17 +9,49 @@
 
 namespace lexomat {
 
+// What the error box offers beside Abort and the diagnostics.
+enum class Offer {
+  // The run can pass over the error.
+  abort_or_ignore,
+  // A failed create or write of one of the run's own files: passing over it would leave a short
+  // file behind, so Retry stands in place of Ignore.
+  abort_or_retry,
+  // Nothing can go on after the error, not even a retry (a damaged table file, a failed close).
+  abort_only,
+};
+
 struct RuntimeError {
+  // A file to read cannot be opened.
+  static RuntimeError file_open(const std::string& file_name);
+  // Printer output switched on while no printer file is open.
+  static RuntimeError printer_not_ready();
+  // A create, write or read of one of the run's own files failed; `what` is e.g. "create", and
+  // `system_message` the operating system's reason.
+  static RuntimeError file_failure(const std::string& what, const std::string& file_name,
+                                   const std::string& system_message);
+  // Closing a written file failed: what was written may be lost, and a retry cannot mend it.
+  static RuntimeError failed_close(const std::string& file_name, const std::string& system_message);
+  // A number that has no image of `width` characters with `decimals` places.
+  static RuntimeError numeric_overflow(const std::string& place, double value, int width,
+                                       int decimals);
+  // A text longer than its character field, blanks at its end aside.
+  static RuntimeError character_overflow(const std::string& place);
+  // A memo text that cannot be read back.
+  static RuntimeError memo_read(const std::string& place);
+  // A table that cannot be created with the fields asked for.
+  static RuntimeError table_structure(const std::string& file_name, const std::string& reason);
+  // A table file whose bytes are not a table.
+  static RuntimeError damaged_table(const std::string& file_name);
+
+  Offer offer() const;
+
   std::string error_class;  // "I/O" or "Run-time"
-  int number = 0;           // 101 file open error, 205 numeric overflow, 301 memo read, ...
+  int number = 0;           // one of the numbers in runtime_error.cpp
   std::string place;        // where it arose: the file or field the operation worked on
   std::string operation;    // the table operation that failed, for the diagnostics
   std::vector<std::string> description;
-  // A failed create or write of one of the run's own files cannot be passed over without leaving
-  // a short file behind: such an error offers Retry in place of Ignore.
+  // Still set by call sites that build the error themselves; offer() reads them.
   bool retryable = false;
-  // Nothing can go on after this error, not even a retry (a damaged table file, a failed close):
-  // the box offers Abort and the diagnostics only.
   bool abort_only = false;
 };
 
@@ -39,22 +72,35 @@ class ErrorHandler {
   virtual Recovery handle(const RuntimeError& error) = 0;
 };
 
-// Installs the handler that raise() uses; returns the previous one. Without a handler, raise()
-// aborts the run.
+// Installs the handler that raise_error() uses; returns the previous one. Without a handler,
+// every error aborts the run.
 ErrorHandler* install_error_handler(ErrorHandler* handler);
 
 // Reports the error through the installed handler.
 Recovery raise_error(const RuntimeError& error);
 
-// The errors that ordinary input reaches, with their description lines.
-RuntimeError file_open_error(const std::string& file_name);
-RuntimeError numeric_overflow_error(const std::string& place, double value, int width,
-                                    int decimals);
-RuntimeError memo_read_error(const std::string& place);
-// Failures of the run's own files (create, write, read); `what` is e.g. "create", and
-// `system_message` the operating system's reason.
-RuntimeError file_failure_error(const std::string& what, const std::string& file_name,
-                                const std::string& system_message);
+// Reports an error the run cannot go on from, then ends the run (RunAborted).
+[[noreturn]] void raise_fatal(const RuntimeError& error);
+
+// Reports a failure that only a retry can mend: returns when the user asked to retry, and ends
+// the run (RunAborted) on any other answer.
+void raise_for_retry(const RuntimeError& error);
+
+// The older names of the named constructors.
+inline RuntimeError file_open_error(const std::string& file_name) {
+  return RuntimeError::file_open(file_name);
+}
+inline RuntimeError numeric_overflow_error(const std::string& place, double value, int width,
+                                           int decimals) {
+  return RuntimeError::numeric_overflow(place, value, width, decimals);
+}
+inline RuntimeError memo_read_error(const std::string& place) {
+  return RuntimeError::memo_read(place);
+}
+inline RuntimeError file_failure_error(const std::string& what, const std::string& file_name,
+                                       const std::string& system_message) {
+  return RuntimeError::file_failure(what, file_name, system_message);
+}
 
 // The stage the run is in, shown by the error box's diagnostics. Set for the lifetime of a scope.
 class StageScope {

@@ -8,8 +8,9 @@
 #include <ostream>
 #include <streambuf>
 
-#include "runtime/console.h"
+#include "runtime/ascii.h"
 #include "runtime/interrupts.h"
+#include "runtime/screen.h"
 #include "runtime/standard_output.h"
 
 namespace lexomat {
@@ -26,8 +27,6 @@ constexpr int kMaximumRepliesWithoutChoice = 20;
 // on for longer than the bound is no dialogue at all and ends the input.
 constexpr std::size_t kMaximumAnswerBytes = 4096;
 constexpr std::size_t kMaximumLineBytes = 1 << 20;
-
-constexpr unsigned char kDelete = 127;
 
 constexpr std::size_t kStandardBufferSize = 1 << 16;
 
@@ -130,10 +129,7 @@ class StreamScreen : public Screen {
   std::string shown(std::string_view text) const {
     std::string copy(text);
     if (options_.marks_for_control_bytes) {
-      for (char& c : copy) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == kDelete) c = '?';
-      }
+      for (char& c : copy) c = ascii::shown_on_terminal(c);
     }
     return copy;
   }

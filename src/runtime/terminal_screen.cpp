@@ -13,8 +13,11 @@
 #include <cerrno>
 #include <csignal>
 
-#include "runtime/console.h"
+#include "runtime/ascii.h"
 #include "runtime/interrupts.h"
+#include "runtime/runtime_error.h"
+#include "runtime/screen.h"
+#include "runtime/screen_image.h"
 #include "runtime/standard_output.h"
 
 namespace lexomat {
@@ -82,82 +85,11 @@ bool interrupt_key_typed() {
   return typed;
 }
 
-bool is_continuation_byte(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // What the user sees of one key.
 enum class KeyKind { text, enter, erase, left, right, interrupt, end_of_input, other };
 struct Key {
   KeyKind kind;
   unsigned char byte;
-};
-
-// The characters on the screen, kept so that what an error box covers can be drawn again.
-class ScreenImage {
- public:
-  ScreenImage(int rows, int columns)
-      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows)) {
-    clear();
-  }
-
-  void clear() {
-    for (auto& row : cells_) row.assign(static_cast<std::size_t>(columns_), std::string(1, ' '));
-  }
-  void clear_row_from(int row, int column) {
-    for (int c = std::max(column, 0); c < columns_; ++c) cell(row, c) = " ";
-  }
-  // Follows the terminal's own wrap and scroll rules for text written from (row, column);
-  // returns the bytes to send (control bytes are shown as "?", never sent).
-  std::string put(int& row, int& column, bool& wrap_pending, std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char ch : text) {
-      auto c = static_cast<unsigned char>(ch);
-      if (c < 0x20 || c == kDelete) c = '?';
-      if (is_continuation_byte(c)) {
-        int last = wrap_pending ? column : column - 1;
-        if (last >= 0) cell(row, last).push_back(static_cast<char>(c));
-        shown.push_back(static_cast<char>(c));
-        continue;
-      }
-      if (wrap_pending) {
-        column = 0;
-        line_feed(row);
-        wrap_pending = false;
-      }
-      cell(row, column) = std::string(1, static_cast<char>(c));
-      shown.push_back(static_cast<char>(c));
-      if (column == columns_ - 1) {
-        wrap_pending = true;
-      } else {
-        ++column;
-      }
-    }
-    return shown;
-  }
-  void line_feed(int& row) {
-    if (row < rows_ - 1) {
-      ++row;
-      return;
-    }
-    std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
-    clear_row_from(rows_ - 1, 0);
-  }
-  // The row as text with its trailing blanks left out.
-  std::string row_text(int row) const {
-    std::string text;
-    for (const std::string& c : cells_[static_cast<std::size_t>(row)]) text += c;
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-
- private:
-  std::string& cell(int row, int column) {
-    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  }
-  int rows_;
-  int columns_;
-  std::vector<std::vector<std::string>> cells_;
 };
 
 class TerminalScreen : public Screen {
@@ -174,7 +106,8 @@ class TerminalScreen : public Screen {
     action.sa_handler = note_resize;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGWINCH, &action, &previous_resize_);
+    // Should the system refuse, a resize goes unnoticed and the screen keeps its first size.
+    resize_handled_ = ::sigaction(SIGWINCH, &action, &previous_resize_) == 0;
     if (too_small()) take_line_form();
   }
 
@@ -185,7 +118,8 @@ class TerminalScreen : public Screen {
       out_ += kShowCursor;
       flush();
     }
-    ::sigaction(SIGWINCH, &previous_resize_, nullptr);
+    // The handler in place is the screen's own: putting back the one it replaced cannot fail.
+    if (resize_handled_) static_cast<void>(::sigaction(SIGWINCH, &previous_resize_, nullptr));
     if (settings_saved_) {
       set_keyboard_poll(nullptr);
       // Keys typed during the run are not left for the shell to run.
@@ -593,10 +527,7 @@ class TerminalScreen : public Screen {
 
   static std::string sanitized(std::string_view text) {
     std::string shown(text);
-    for (char& c : shown) {
-      auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b == kDelete) c = '?';
-    }
+    for (char& c : shown) c = ascii::shown_on_terminal(c);
     return shown;
   }
 
@@ -614,6 +545,7 @@ class TerminalScreen : public Screen {
   bool settings_saved_ = false;
   std::unique_ptr<Screen> line_form_;
   struct sigaction previous_resize_ {};
+  bool resize_handled_ = false;
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include "runtime/error_box.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "runtime/console.h"
 
 namespace lexomat {
 namespace {
@@ -36,31 +36,31 @@ class BoxRun {
 
 TEST(ErrorBoxTest, AbortEndsTheRun) {
   BoxRun run("a\n");
-  EXPECT_THROW(run.handle(file_open_error("words.txt")), RunAborted);
+  EXPECT_THROW(run.handle(RuntimeError::file_open("words.txt")), RunAborted);
   EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + "a");
 }
 
 TEST(ErrorBoxTest, IgnoreNeedsConfirmation) {
   BoxRun run("i\ny\n");
-  EXPECT_EQ(run.handle(file_open_error("words.txt")), Recovery::ignore);
+  EXPECT_EQ(run.handle(RuntimeError::file_open("words.txt")), Recovery::ignore);
   EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + "i" + std::string(kIgnoreWarning) + "y");
 }
 
 TEST(ErrorBoxTest, AnswersAreMatchedByTheirFirstNonBlankLetter) {
   BoxRun run("  IGNORE\n  Yes\n");
-  EXPECT_EQ(run.handle(file_open_error("words.txt")), Recovery::ignore);
+  EXPECT_EQ(run.handle(RuntimeError::file_open("words.txt")), Recovery::ignore);
 }
 
 TEST(ErrorBoxTest, DecliningTheConfirmationShowsTheBoxAgain) {
   BoxRun run("i\nn\na\n");
-  EXPECT_THROW(run.handle(file_open_error("words.txt")), RunAborted);
+  EXPECT_THROW(run.handle(RuntimeError::file_open("words.txt")), RunAborted);
   EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + "i" + std::string(kIgnoreWarning) + "n" +
                               std::string(kOpenErrorBox) + "a");
 }
 
 TEST(ErrorBoxTest, UnknownAnswerShowsTheChoicesAgain) {
   BoxRun run("\nx\na\n");
-  EXPECT_THROW(run.handle(file_open_error("words.txt")), RunAborted);
+  EXPECT_THROW(run.handle(RuntimeError::file_open("words.txt")), RunAborted);
   constexpr std::string_view kChoiceLine =
       "\nAbort  Ignore  Callstack  Debug  Print  (type a/i/c/d/p) ";
   EXPECT_EQ(run.output(), std::string(kOpenErrorBox) + std::string(kChoiceLine) + "x" +
@@ -71,7 +71,7 @@ TEST(ErrorBoxTest, DiagnosticsShowWhereTheErrorAroseAndReturnToTheBox) {
   for (const char* diagnostic : {"c", "d", "p"}) {
     StageScope stage("word table");
     BoxRun run(std::string(diagnostic) + "\ni\ny\n");
-    EXPECT_EQ(run.handle(file_open_error("words.txt")), Recovery::ignore) << diagnostic;
+    EXPECT_EQ(run.handle(RuntimeError::file_open("words.txt")), Recovery::ignore) << diagnostic;
     std::string out = run.output();
     EXPECT_NE(out.find("word table"), std::string::npos) << out;
     EXPECT_NE(out.find("open"), std::string::npos) << out;
@@ -83,12 +83,13 @@ TEST(ErrorBoxTest, DiagnosticsShowWhereTheErrorAroseAndReturnToTheBox) {
 TEST(ErrorBoxTest, EndOfInputAnywhereIsAbort) {
   for (const char* input : {"", "i\n", "i\nn\n", "x\n"}) {
     BoxRun run(input);
-    EXPECT_THROW(run.handle(file_open_error("words.txt")), RunAborted) << input;
+    EXPECT_THROW(run.handle(RuntimeError::file_open("words.txt")), RunAborted) << input;
   }
 }
 
 TEST(ErrorBoxTest, RetryableErrorOffersRetryInPlaceOfIgnore) {
-  RuntimeError failure = file_failure_error("write", "coocc.dat", "No space left on device");
+  RuntimeError failure =
+      RuntimeError::file_failure("write", "coocc.dat", "No space left on device");
   BoxRun retry("r\n");
   EXPECT_EQ(retry.handle(failure), Recovery::retry);
   EXPECT_EQ(retry.output(),
@@ -105,8 +106,7 @@ TEST(ErrorBoxTest, RetryableErrorOffersRetryInPlaceOfIgnore) {
 // An error after which nothing can go on offers neither Ignore nor Retry, only Abort and the
 // diagnostics, which return to the box.
 TEST(ErrorBoxTest, AbortOnlyErrorOffersNoWayOn) {
-  RuntimeError failure = file_failure_error("write", "title.dbf", "Input/output error");
-  failure.abort_only = true;
+  RuntimeError failure = RuntimeError::failed_close("title.dbf", "Input/output error");
   const std::string box =
       "\nI/O error 102 in title.dbf"
       "\nfile write error"
@@ -124,7 +124,7 @@ TEST(ErrorBoxTest, AbortOnlyErrorOffersNoWayOn) {
 
 TEST(ErrorBoxTest, OverflowBoxShowsItsDescriptionLines) {
   BoxRun run("a\n");
-  EXPECT_THROW(run.handle(numeric_overflow_error("V1", 100000, 5, 0)), RunAborted);
+  EXPECT_THROW(run.handle(RuntimeError::numeric_overflow("V1", 100000, 5, 0)), RunAborted);
   EXPECT_EQ(run.output(),
             "\nRun-time error 205 in V1"
             "\nfield assignment"
