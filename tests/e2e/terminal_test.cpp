@@ -36,8 +36,15 @@ std::string without_trailing_blanks(std::string_view text) {
 // are written to files of the directory.
 class TerminalSession {
  public:
+  // A server of its own for every session: a server that was just killed may still be going away
+  // while the next session of the same test starts.
+  static std::string unique_server_name() {
+    static int sessions = 0;
+    return "lexomat-test-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
+  }
+
   explicit TerminalSession(const std::filesystem::path& directory, int columns = 80, int rows = 25)
-      : server_("lexomat-test-" + std::to_string(::getpid())), directory_(directory) {
+      : server_(unique_server_name()), directory_(directory) {
     std::string program = "cd " + shell_quoted(directory.string()) + " && " +
                           shell_quoted(LEXOMAT_BINARY) +
                           "; echo $? > exit-status; stty -a > terminal-settings;"
