@@ -40,8 +40,9 @@ void write_dense_corpus(const std::filesystem::path& directory) {
   }
 }
 
+// Generous: under the sanitizer on a loaded machine the later stages start minutes into the run.
 bool wait_for_file(const std::filesystem::path& file) {
-  for (int attempt = 0; attempt < 30000; ++attempt) {
+  for (int attempt = 0; attempt < 240'000; ++attempt) {
     if (std::filesystem::exists(file)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

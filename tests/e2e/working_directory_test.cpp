@@ -60,7 +60,9 @@ TEST(WorkingDirectory, ASecondRunIsRefusedAndTheFirstGoesOnUnharmed) {
                   .c_str(),
               "w");
   ASSERT_NE(first, nullptr);
-  for (int wait = 0; wait < 1000 && !fs::exists(dir.path() / "wftemp1.dbf"); ++wait) {
+  // Its key wait shows once the structure and the word table are written and closed.
+  for (int wait = 0; wait < 6000; ++wait) {
+    if (read_bytes(first_output).find("Press any key") != std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const std::string structure_before = read_bytes(dir.path() / "wftemp1.dbf");
