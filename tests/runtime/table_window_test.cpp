@@ -45,6 +45,14 @@ std::string right_aligned(const std::string& digits, std::size_t width) {
   return std::string(width - digits.size(), ' ') + digits;
 }
 
+// A sanitizer build runs the histories some fifty times slower: a shorter history each there
+// still crosses every window edge, while the full length stays for the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kHistorySteps = 400;
+#else
+constexpr int kHistorySteps = 1500;
+#endif
+
 TEST(TableWindowTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
@@ -61,7 +69,7 @@ TEST(TableWindowTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
           at, width,
           text.substr(0, width) + std::string(width - std::min(width, text.size()), ' '));
     };
-    for (int step = 0; step < 1500; ++step) {
+    for (int step = 0; step < kHistorySteps; ++step) {
       int action = static_cast<int>(random() % 100);
       std::uint32_t count = static_cast<std::uint32_t>(model.records.size());
       if (action < 40 || count == 0) {
