@@ -26,8 +26,7 @@ void cosine() {
   coocc.close();
   tables.cosine.close();
   // step 5: the scratch tables (only table files: a user's temp*.txt stays)
-  erase_files("temp*.dbf");
-  erase_files("wftem*.dbf");
+  erase_files({"temp*.dbf", "wftem*.dbf"});
   // step 6: coocc.dat for UCINET
   write_dl_file();
   // step 7: cosine.dat for Pajek, its vertex sizes from the column sums of step 2
