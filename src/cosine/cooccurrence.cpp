@@ -22,10 +22,19 @@ bool build_row(RecordImage& row, const double* values, int skipped) {
   return true;
 }
 
+// A whole number is stored as its exact digits, so its image reads back as the same value.
+bool all_whole(const double* values, int count) {
+  for (int k = 0; k < count; ++k) {
+    if (values[k] != std::trunc(values[k])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics) {
+StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics) {
   int n = statistics.word_count();
+  StoredCooccurrences stored{&statistics, std::vector<bool>(static_cast<std::size_t>(n))};
   RecordImage row(coocc);
   for (int i = 0; i < n; ++i) {
     check_interrupt();
@@ -33,12 +42,14 @@ void fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics) {
     const double* products = statistics.row(i);
     if (build_row(row, products, i)) {
       coocc.put_record_image(row.bytes());
+      stored.exact_rows[static_cast<std::size_t>(i)] = all_whole(products, n);
       continue;
     }
     for (int j = 0; j < n; ++j) {
       if (j != i) coocc.put_number(j, products[j]);
     }
   }
+  return stored;
 }
 
 double cell_cosine(double cooccurrence, double squares_i, double squares_j) {
@@ -47,23 +58,32 @@ double cell_cosine(double cooccurrence, double squares_i, double squares_j) {
 }
 
 CosineMeans fill_cosines(Table& cosine_table, Table& coocc,
-                         const std::vector<double>& stored_squares) {
+                         const std::vector<double>& stored_squares,
+                         const StoredCooccurrences& stored) {
   int n = cosine_table.field_count();
   const RecordImage coocc_layout(coocc);
   RecordImage row(cosine_table);
   std::vector<double> cosines(static_cast<std::size_t>(n));
+  std::vector<double> read_row(static_cast<std::size_t>(n));
   double vmean = 0.0;
   double vmean2 = 0.0;
   double positive_count = 0.0;
   for (int i = 0; i < n; ++i) {
     check_interrupt();
     cosine_table.go_to(static_cast<std::uint32_t>(i) + 1);
-    coocc.go_to(static_cast<std::uint32_t>(i) + 1);
-    const std::string_view cooccurrences = coocc.record_image();
+    const double* cooccurrences = read_row.data();
+    if (stored.is_exact(i)) {
+      cooccurrences = stored.statistics->row(i);
+    } else {
+      coocc.go_to(static_cast<std::uint32_t>(i) + 1);
+      const std::string_view image = coocc.record_image();
+      for (int j = 0; j < n; ++j)
+        read_row[static_cast<std::size_t>(j)] = coocc_layout.cell(image, j);
+    }
     double vm1 = stored_squares[static_cast<std::size_t>(i)];
     for (int j = 0; j < n; ++j) {
       // The diagonal of the co-occurrence table is never written: it reads 0.
-      double h2a = coocc_layout.cell(cooccurrences, j);
+      double h2a = j == i ? 0.0 : cooccurrences[j];
       double vm2 = stored_squares[static_cast<std::size_t>(j)];
       double h3 = cell_cosine(h2a, vm1, vm2);
       vmean += h3;

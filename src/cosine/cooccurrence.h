@@ -9,10 +9,22 @@
 
 namespace lexomat {
 
+// The co-occurrence rows whose stored cells read back as the values computed: every cell of such a
+// row held a whole number that fitted, so row i of the table reads statistics.row(i) off the
+// diagonal (which reads 0). The other rows must be read from the table.
+struct StoredCooccurrences {
+  const ColumnStatistics* statistics = nullptr;
+  std::vector<bool> exact_rows;
+
+  bool is_exact(int row) const {
+    return statistics != nullptr && exact_rows[static_cast<std::size_t>(row)];
+  }
+};
+
 // Writes C(i,j) into record i, field j of `coocc` for every i != j, row by row; the diagonal stays
 // blank. A co-occurrence too wide for its field is left blank and raises the error box at that
 // cell (and again at its mirror cell).
-void fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
+StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
 
 struct CosineMeans {
   double vmean = 0.0;   // over all pairs of different words
@@ -25,8 +37,10 @@ double cell_cosine(double cooccurrence, double squares_i, double squares_j);
 
 // Writes the cosine of every cell (the diagonal 0) into `cosine_table`, row by row, from the
 // co-occurrences as the records of `coocc` read (a blank cell reads 0) and the sums of squares as
-// the sum-of-squares record reads them (`stored_squares`), and returns the two means.
+// the sum-of-squares record reads them (`stored_squares`), and returns the two means. The rows
+// `stored` knows are taken from memory instead of being read back and parsed.
 CosineMeans fill_cosines(Table& cosine_table, Table& coocc,
-                         const std::vector<double>& stored_squares);
+                         const std::vector<double>& stored_squares,
+                         const StoredCooccurrences& stored = {});
 
 }  // namespace lexomat

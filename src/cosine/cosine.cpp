@@ -18,16 +18,15 @@ void cosine() {
   Matrix2 matrix2 = build_matrix2();
   double vmorvo = matrix2.vmorvo;
   // step 3: the co-occurrences
-  fill_cooccurrences(tables.coocc, matrix2.statistics);
+  StoredCooccurrences stored = fill_cooccurrences(tables.coocc, matrix2.statistics);
   tables.coocc.close();
   // step 4: the cosines and the two means, from the co-occurrences as the table holds them
   Table coocc = Table::open("coocc");
-  CosineMeans means = fill_cosines(tables.cosine, coocc, matrix2.stored_squares);
+  CosineMeans means = fill_cosines(tables.cosine, coocc, matrix2.stored_squares, stored);
   coocc.close();
   tables.cosine.close();
   // step 5: the scratch tables (only table files: a user's temp*.txt stays)
-  erase_files("temp*.dbf");
-  erase_files("wftem*.dbf");
+  erase_files({"temp*.dbf", "wftem*.dbf"});
   // step 6: coocc.dat for UCINET
   write_dl_file();
   // step 7: cosine.dat for Pajek, its vertex sizes from the column sums of step 2

@@ -99,8 +99,7 @@ void lexomat() {
 
   // Scratch tables only: a word list called temp.txt or template.txt must survive the run.
   full_reset();
-  erase_files("wftemp*.dbf");
-  erase_files("temp*.dbf");
+  erase_files({"wftemp*.dbf", "temp*.dbf"});
 
   {
     StageScope co_words("cosine");

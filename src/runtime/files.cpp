@@ -102,14 +102,21 @@ bool is_regular_entry(const std::string& name) {
   return ::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> matching_entries(std::string_view pattern) {
+// The entries matching any of the patterns, from one reading of the directory: in a folder of many
+// thousand documents each reading costs more than the erasing.
+std::vector<std::string> matching_entries(std::initializer_list<std::string_view> patterns) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (matches_pattern(pattern, name)) names.emplace_back(name);
+    for (std::string_view pattern : patterns) {
+      if (matches_pattern(pattern, name)) {
+        names.emplace_back(name);
+        break;
+      }
+    }
   }
   ::closedir(dir);
   return names;
@@ -124,7 +131,21 @@ void erase_files(std::string_view name_or_pattern) {
     if (is_regular_entry(name)) ::unlink(name.c_str());
     return;
   }
-  for (const std::string& name : matching_entries(name_or_pattern)) {
+  for (const std::string& name : matching_entries({name_or_pattern})) {
+    if (is_regular_entry(name)) ::unlink(name.c_str());
+  }
+}
+
+void erase_files(std::initializer_list<std::string_view> names_or_patterns) {
+  bool any_wildcard = false;
+  for (std::string_view name_or_pattern : names_or_patterns) {
+    if (has_wildcard(name_or_pattern)) any_wildcard = true;
+  }
+  if (!any_wildcard) {
+    for (std::string_view name : names_or_patterns) erase_files(name);
+    return;
+  }
+  for (const std::string& name : matching_entries(names_or_patterns)) {
     if (is_regular_entry(name)) ::unlink(name.c_str());
   }
 }

@@ -2,6 +2,7 @@
 // buffered output files behind the console's copy channels.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ bool matches_pattern(std::string_view pattern, std::string_view name);
 // Erases one file of the working directory, or, when the name holds "[", "*" or "?", every file
 // whose whole name matches it. Never reports anything.
 void erase_files(std::string_view name_or_pattern);
+// Erases what each of the patterns would, reading the directory once for all of them.
+void erase_files(std::initializer_list<std::string_view> names_or_patterns);
 
 // A file created afresh (a link of that name is replaced, never followed) and written through a
 // large buffer. Creating reports nothing; a failed write is reported through the error box (Retry

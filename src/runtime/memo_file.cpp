@@ -9,7 +9,7 @@ namespace lexomat {
 namespace {
 
 // Appended texts are written in large pieces rather than one system call per text.
-constexpr std::size_t kPendingLimit = 4 << 20;
+constexpr std::size_t kPendingLimit = 1 << 20;
 // A read starts with a small piece (most texts are short) and doubles it up to this size.
 constexpr std::size_t kFirstReadChunk = 4096;
 constexpr std::size_t kLargestReadChunk = 1 << 20;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "literal_rules.h"
@@ -60,6 +61,29 @@ TEST(LineBreaks, TextInPiecesGivesTheWholeTextRule) {
     for (char byte : whole) filter.feed(std::string_view(&byte, 1), out);
     filter.finish(out);
     EXPECT_EQ(expected, out) << "one byte at a time";
+  }
+}
+
+// Line ends at every place in and across the words the filter scans, in pieces of every size.
+TEST(LineBreaks, RandomTextsInRandomPiecesGiveTheLiteralRule) {
+  // The line-end bytes, bytes one bit away from them, and ordinary ones.
+  const std::string alphabet = "ab \n\r\x8D\x8C\x8E\x0B\x0C\x1A\xFF"s;
+  std::mt19937 random(12);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 70, 'x');
+    for (char& byte : text) {
+      if (random() % 3 != 0) byte = alphabet[random() % alphabet.size()];
+    }
+    if (!text.empty() && random() % 10 == 0) text[random() % text.size()] = '\0';
+    std::string out;
+    LineBreakFilter filter;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t length = std::min<std::size_t>(1 + random() % 20, text.size() - at);
+      filter.feed(std::string_view(text).substr(at, length), out);
+      at += length;
+    }
+    filter.finish(out);
+    ASSERT_EQ(testing::literal_line_breaks(text), out) << "round " << round;
   }
 }
 

@@ -98,6 +98,16 @@ TEST(MatchesPatternTest, WholeNameRules) {
   }
 }
 
+// Seven files and a directory that "temp*.*" matches but erasing never removes.
+void write_erase_fixture() {
+  for (const char* name :
+       {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "text1.txt", "text2.txt"}) {
+    write_bytes(name, "x");
+  }
+  fs::create_directory("tempdir.d");
+  write_bytes("tempdir.d/temp.dbf", "x");
+}
+
 TEST(EraseFilesTest, PatternsRemoveEveryMatchingFileAndNothingElse) {
   struct Case {
     const char* pattern;
@@ -122,15 +132,32 @@ TEST(EraseFilesTest, PatternsRemoveEveryMatchingFileAndNothingElse) {
   };
   for (const Case& c : cases) {
     ScratchDirectory dir;
-    for (const char* name :
-         {"temp", "temp.dbf", "template.txt", "title.dbf", "title.dbt", "text1.txt", "text2.txt"}) {
-      write_bytes(name, "x");
-    }
-    fs::create_directory("tempdir.d");  // matches "temp*.*" but is never removed
-    write_bytes("tempdir.d/temp.dbf", "x");
+    write_erase_fixture();
     erase_files(c.pattern);
     EXPECT_EQ(directory_entries(), c.left) << c.pattern;
     EXPECT_TRUE(fs::exists("tempdir.d/temp.dbf")) << c.pattern;
+  }
+}
+
+TEST(EraseFilesTest, SeveralPatternsInOneReadingEraseWhatEachWouldInTurn) {
+  const char* patterns[] = {"wftemp*.dbf", "temp*.*",   "title.db*",  "text[2].txt",
+                            "temp.dbf",    "tempdir.d", "missing.dbf"};
+  for (const char* first : patterns) {
+    for (const char* second : patterns) {
+      std::set<std::string> one_by_one;
+      {
+        ScratchDirectory dir;
+        write_erase_fixture();
+        erase_files(first);
+        erase_files(second);
+        one_by_one = directory_entries();
+      }
+      ScratchDirectory dir;
+      write_erase_fixture();
+      erase_files({first, second});
+      EXPECT_EQ(directory_entries(), one_by_one) << first << " and " << second;
+      EXPECT_TRUE(fs::exists("tempdir.d/temp.dbf"));
+    }
   }
 }
 
