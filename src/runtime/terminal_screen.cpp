@@ -489,9 +489,14 @@ class TerminalScreen : public Screen {
     auto framed = [&](int row, std::string_view text) {
       move_cursor(row, box.left);
       std::string cut = sanitized(text.substr(0, std::min(text.size(), inner - 1)));
-      out_ += "| " + cut + std::string(inner - 1 - cut.size(), ' ') + "|";
+      // Appended piece by piece: g++ 12 at -O3 takes `"| " + text` for an overlapping copy.
+      out_ += "| ";
+      out_ += cut;
+      out_.append(inner - 1 - cut.size(), ' ');
+      out_ += '|';
     };
-    const std::string border = "+" + std::string(inner, '-') + "+";
+    std::string border(inner + 2, '-');
+    border.front() = border.back() = '+';
     move_cursor(box.top, box.left);
     out_ += border;
     int row = box.top + 1;
@@ -504,7 +509,9 @@ class TerminalScreen : public Screen {
     std::string shown = "| ";
     std::size_t used = 1;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-      std::string label = " " + sanitized(choices[i]) + " ";
+      std::string label(1, ' ');
+      label += sanitized(choices[i]);
+      label += ' ';
       if (used + label.size() > inner) break;
       shown +=
           i == selected ? std::string(kReverseVideo) + label + std::string(kNormalVideo) : label;
