@@ -9,6 +9,7 @@
 
 #include "main/document_numbers.h"
 #include "main/word_counter.h"
+#include "runtime/ascii.h"
 #include "runtime/console.h"
 #include "runtime/files.h"
 #include "runtime/record_image.h"
@@ -27,11 +28,6 @@ struct Word {
   std::string varname;  // without trailing blanks: the name of the word's matrix field
 };
 
-std::string without_trailing_blanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // Every record of the word table, in record order; the copy of its structure is made while it
 // is open.
 std::vector<Word> read_words_and_copy_structure() {
@@ -42,7 +38,8 @@ std::vector<Word> read_words_and_copy_structure() {
   const int varname_field = words.require_field("varname");
   std::vector<Word> result;
   for (words.go_top(); !words.eof(); words.skip()) {
-    result.push_back({words.text(word_field), without_trailing_blanks(words.text(varname_field))});
+    result.push_back({words.text(word_field),
+                      std::string(ascii::without_trailing_blanks(words.text(varname_field)))});
   }
   words.close();
   return result;

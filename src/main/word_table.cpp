@@ -13,6 +13,7 @@
 
 #include "main/dialogue_texts.h"
 #include "main/word_list.h"
+#include "runtime/ascii.h"
 #include "runtime/console.h"
 #include "runtime/file_reader.h"
 #include "runtime/files.h"
@@ -66,9 +67,8 @@ void append_structure_row(Table& structure, std::string_view name, std::string_v
 // The file the import reads: the name without its outer blanks, ".txt" added when its last path
 // component has no extension (a leading "." of the whole name is not one).
 std::string import_file_name(std::string_view v1) {
-  const std::size_t first = v1.find_first_not_of(' ');
-  if (first == std::string_view::npos) return ".txt";
-  std::string name(v1.substr(first, v1.find_last_not_of(' ') - first + 1));
+  std::string name(ascii::trim_blanks(v1));
+  if (name.empty()) return ".txt";
   const std::size_t separator = name.find_last_of("/\\");
   const std::size_t base = separator == std::string::npos ? 0 : separator + 1;
   const std::size_t point = name.find('.', base == 0 ? 1 : base);

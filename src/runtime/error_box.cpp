@@ -18,7 +18,7 @@ struct OfferedChoices {
 
 OfferedChoices offered_choices(const RuntimeError& error) {
   OfferedChoices offered{{"Abort"}, {ErrorChoice::abort}};
-  switch (error.offer()) {
+  switch (error.offer) {
     case Offer::abort_or_ignore:
       offered.labels.push_back("Ignore");
       offered.actions.push_back(ErrorChoice::ignore);

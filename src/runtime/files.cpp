@@ -190,19 +190,14 @@ void OutputFile::flush() {
     }
     if (put < 0 && errno == EINTR) continue;
     std::string reason = put < 0 ? std::strerror(errno) : "nothing written";
+    // Going on would leave a short file behind as if it were whole: only Retry continues.
     // Whatever ends the run here (Abort, or an interrupt at the box), the file is given up, so
     // that nothing on the way out writes to it again and reports the same failure twice.
-    Recovery choice = Recovery::ignore;
     try {
-      choice = raise_error(file_failure_error("write", name_, reason));
+      raise_for_retry(RuntimeError::file_failure("write", name_, reason));
     } catch (...) {
       abandon();
       throw;
-    }
-    if (choice != Recovery::retry) {
-      // Going on would leave a short file behind as if it were whole.
-      abandon();
-      throw RunAborted{};
     }
   }
   buffer_.clear();
@@ -218,10 +213,7 @@ void OutputFile::close() {
   flush();
   // A failed close may have lost what was written, which no retry mends: the run ends.
   if (int failure = fd_.close(); failure != 0) {
-    RuntimeError error = file_failure_error("write", name_, std::strerror(failure));
-    error.abort_only = true;
-    raise_error(error);
-    throw RunAborted{};
+    raise_fatal(RuntimeError::failed_close(name_, std::strerror(failure)));
   }
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "runtime/dbf_format.h"
-#include "runtime/temporary_file.h"
 
 namespace lexomat {
 namespace {
@@ -63,7 +62,7 @@ class EntryWriter {
 // One sorted run read back a buffer at a time.
 class RunReader {
  public:
-  RunReader(TemporaryFile& file, Run run, std::size_t entry_size, std::size_t buffer_bytes)
+  RunReader(PositionalFile& file, Run run, std::size_t entry_size, std::size_t buffer_bytes)
       : file_(&file),
         next_offset_(run.offset),
         left_(run.count),
@@ -87,7 +86,7 @@ class RunReader {
     left_ -= count_;
   }
 
-  TemporaryFile* file_;
+  PositionalFile* file_;
   std::uint64_t next_offset_;
   std::uint64_t left_;
   std::size_t entry_size_;
@@ -97,7 +96,7 @@ class RunReader {
   std::size_t at_ = 0;
 };
 
-void merge_runs(TemporaryFile& file, const std::vector<Run>& runs, std::size_t entry_size,
+void merge_runs(PositionalFile& file, const std::vector<Run>& runs, std::size_t entry_size,
                 EntryOrder order, EntryWriter& out) {
   std::vector<RunReader> readers;
   readers.reserve(runs.size());
@@ -167,7 +166,7 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
   const std::size_t run_capacity = std::max<std::size_t>(1, run_bytes / entry_size);
   std::string entries;
   std::vector<Run> runs;
-  std::optional<TemporaryFile> temporary;
+  std::optional<PositionalFile> temporary;
   std::optional<EntryWriter> runs_out;
   for (std::uint32_t record = 1; record <= count; ++record) {
     char number[kRecordNumberSize];
@@ -180,7 +179,7 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
     if (entries.size() / entry_size < run_capacity && !last) continue;
     if (last && runs.empty()) break;  // everything fits one run: sorted straight into the index
     if (!temporary) {
-      temporary.emplace();
+      temporary = PositionalFile::unnamed();
       runs_out.emplace(
           [&temporary](const char* bytes, std::size_t length, std::uint64_t offset) {
             temporary->write_at(bytes, length, offset);

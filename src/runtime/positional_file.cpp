@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -18,6 +19,20 @@ namespace {
 // A copy the kernel cannot make goes through a buffer this large: few system calls for a large
 // table, little memory.
 constexpr std::uint64_t kCopyBufferBytes = 4 << 20;
+
+// The name an unnamed file goes by in the error box.
+constexpr const char* kUnnamedFileName = "(temporary file)";
+
+int open_unnamed() {
+  int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: the C library's temporary file, unlinked at once.
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return -1;
+  fd = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+  std::fclose(file);
+  return fd;
+}
 
 }  // namespace
 
@@ -50,11 +65,19 @@ PositionalFile PositionalFile::open(const std::string& name) {
   }
 }
 
+PositionalFile PositionalFile::unnamed() {
+  PositionalFile file(kUnnamedFileName);
+  for (;;) {
+    file.fd_.reset(open_unnamed());
+    if (file.fd_.is_open()) return file;
+    file.fail("create", errno);
+  }
+}
+
 void PositionalFile::fail(const char* what, int error) const {
   if (quiet_) throw QuietFailure{};
-  Recovery choice = raise_error(file_failure_error(what, name_, std::strerror(error)));
   // Going on without the operation would leave the file short or wrong: only Retry continues.
-  if (choice != Recovery::retry) throw RunAborted{};
+  raise_for_retry(RuntimeError::file_failure(what, name_, std::strerror(error)));
 }
 
 bool PositionalFile::same_file(const PositionalFile& other) const {
@@ -142,10 +165,7 @@ void PositionalFile::close() {
   // which Retry cannot mend, so it is reported and ends the run.
   if (int failure = fd_.close(); failure != 0) {
     if (quiet_) throw QuietFailure{};
-    RuntimeError error = file_failure_error("write", name_, std::strerror(failure));
-    error.abort_only = true;
-    raise_error(error);
-    throw RunAborted{};
+    raise_fatal(RuntimeError::failed_close(name_, std::strerror(failure)));
   }
 }
 

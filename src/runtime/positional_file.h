@@ -1,7 +1,7 @@
-// A file of the run's own (a table, memo or index file) read and written at byte offsets.
-// Every failure of the operating system is reported through the error box, which offers Retry
-// or Abort (Abort only for a failed close, which no retry can mend): a file of the run is never
-// left short without a report.
+// A file of the run's own (a table, memo or index file, or an unnamed scratch file) read and
+// written at byte offsets. Every failure of the operating system is reported through the error
+// box, which offers Retry or Abort (Abort only for a failed close, which no retry can mend): a
+// file of the run is never left short without a report.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,10 @@ class PositionalFile {
   // written, or is a symbolic link, which is never written through: a write then fails and is
   // reported); reports a failed open.
   static PositionalFile open(const std::string& name);
+  // Makes a file without a name, for data too large to keep in memory while a run works (the
+  // runs of an external sort): in the working directory where the system allows, else where the
+  // C library puts temporary files. It is gone once closed.
+  static PositionalFile unnamed();
 
   PositionalFile() = default;
   // Moving hands the file on; the destructor closes it without reporting anything.

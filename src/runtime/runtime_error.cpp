@@ -45,12 +45,23 @@ std::string quoted_file(const std::string& file_name) { return "file '" + file_n
 
 }  // namespace
 
+RuntimeError::RuntimeError(std::string class_name, int code, std::string where,
+                           std::string failed_operation, std::vector<std::string> lines,
+                           Offer offered)
+    : error_class(std::move(class_name)),
+      number(code),
+      place(std::move(where)),
+      operation(std::move(failed_operation)),
+      description(std::move(lines)),
+      offer(offered) {}
+
 RuntimeError RuntimeError::file_open(const std::string& file_name) {
   return {kIoClass,
           error_number::kFileOpen,
           file_name,
           "open",
-          {"file open error", quoted_file(file_name)}};
+          {"file open error", quoted_file(file_name)},
+          Offer::abort_or_ignore};
 }
 
 RuntimeError RuntimeError::printer_not_ready() {
@@ -58,26 +69,25 @@ RuntimeError RuntimeError::printer_not_ready() {
           error_number::kPrinterNotReady,
           "printer",
           "set printer on",
-          {"printer not ready", "no printer file is open"}};
+          {"printer not ready", "no printer file is open"},
+          Offer::abort_or_ignore};
 }
 
 RuntimeError RuntimeError::file_failure(const std::string& what, const std::string& file_name,
                                         const std::string& system_message) {
-  RuntimeError error{kIoClass,
-                     error_number::kFileFailure,
-                     file_name,
-                     what,
-                     {"file " + what + " error", quoted_file(file_name), system_message}};
-  error.retryable = true;
-  return error;
+  return {kIoClass,
+          error_number::kFileFailure,
+          file_name,
+          what,
+          {"file " + what + " error", quoted_file(file_name), system_message},
+          Offer::abort_or_retry};
 }
 
 RuntimeError RuntimeError::failed_close(const std::string& file_name,
                                         const std::string& system_message) {
   // Shown as the write it ends: the data written is what may be lost.
   RuntimeError error = file_failure("write", file_name, system_message);
-  error.retryable = false;
-  error.abort_only = true;
+  error.offer = Offer::abort_only;
   return error;
 }
 
@@ -92,7 +102,8 @@ RuntimeError RuntimeError::numeric_overflow(const std::string& place, double val
           {"field assignment", "numeric field overflow in assign",
            shown + " = " + rounded + " > N" + std::to_string(width) + "." +
                std::to_string(decimals) + " field",
-           "RTE " + std::to_string(error_number::kNumericOverflow) + " (illegal field value)"}};
+           "RTE " + std::to_string(error_number::kNumericOverflow) + " (illegal field value)"},
+          Offer::abort_or_ignore};
 }
 
 RuntimeError RuntimeError::character_overflow(const std::string& place) {
@@ -100,7 +111,8 @@ RuntimeError RuntimeError::character_overflow(const std::string& place) {
           error_number::kCharacterOverflow,
           place,
           "replace",
-          {"field assignment", "character field overflow in assign"}};
+          {"field assignment", "character field overflow in assign"},
+          Offer::abort_or_ignore};
 }
 
 RuntimeError RuntimeError::memo_read(const std::string& place) {
@@ -109,33 +121,27 @@ RuntimeError RuntimeError::memo_read(const std::string& place) {
           place,
           "memo read",
           {"memo read", "memo content exceeds 65536 bytes",
-           "RTE " + std::to_string(error_number::kMemoRead) + " (no memory available)"}};
+           "RTE " + std::to_string(error_number::kMemoRead) + " (no memory available)"},
+          Offer::abort_or_ignore};
 }
 
 RuntimeError RuntimeError::table_structure(const std::string& file_name,
                                            const std::string& reason) {
-  RuntimeError error{kRunTimeClass,
-                     error_number::kTableStructure,
-                     file_name,
-                     "create",
-                     {"table structure", reason, quoted_file(file_name)}};
-  error.abort_only = true;
-  return error;
+  return {kRunTimeClass,
+          error_number::kTableStructure,
+          file_name,
+          "create",
+          {"table structure", reason, quoted_file(file_name)},
+          Offer::abort_only};
 }
 
 RuntimeError RuntimeError::damaged_table(const std::string& file_name) {
-  RuntimeError error{kRunTimeClass,
-                     error_number::kDamagedTable,
-                     file_name,
-                     "open",
-                     {"corrupted table file", quoted_file(file_name)}};
-  error.abort_only = true;
-  return error;
-}
-
-Offer RuntimeError::offer() const {
-  if (abort_only) return Offer::abort_only;
-  return retryable ? Offer::abort_or_retry : Offer::abort_or_ignore;
+  return {kRunTimeClass,
+          error_number::kDamagedTable,
+          file_name,
+          "open",
+          {"corrupted table file", quoted_file(file_name)},
+          Offer::abort_only};
 }
 
 ErrorHandler* install_error_handler(ErrorHandler* handler) {

@@ -43,16 +43,16 @@ struct RuntimeError {
   // A table file whose bytes are not a table.
   static RuntimeError damaged_table(const std::string& file_name);
 
-  Offer offer() const;
-
   std::string error_class;  // "I/O" or "Run-time"
   int number = 0;           // one of the numbers in runtime_error.cpp
   std::string place;        // where it arose: the file or field the operation worked on
   std::string operation;    // the table operation that failed, for the diagnostics
   std::vector<std::string> description;
-  // Still set by call sites that build the error themselves; offer() reads them.
-  bool retryable = false;
-  bool abort_only = false;
+  Offer offer = Offer::abort_or_ignore;
+
+ private:
+  RuntimeError(std::string class_name, int code, std::string where, std::string failed_operation,
+               std::vector<std::string> lines, Offer offered);
 };
 
 // What the user chose when the run goes on.
@@ -85,22 +85,6 @@ Recovery raise_error(const RuntimeError& error);
 // Reports a failure that only a retry can mend: returns when the user asked to retry, and ends
 // the run (RunAborted) on any other answer.
 void raise_for_retry(const RuntimeError& error);
-
-// The older names of the named constructors.
-inline RuntimeError file_open_error(const std::string& file_name) {
-  return RuntimeError::file_open(file_name);
-}
-inline RuntimeError numeric_overflow_error(const std::string& place, double value, int width,
-                                           int decimals) {
-  return RuntimeError::numeric_overflow(place, value, width, decimals);
-}
-inline RuntimeError memo_read_error(const std::string& place) {
-  return RuntimeError::memo_read(place);
-}
-inline RuntimeError file_failure_error(const std::string& what, const std::string& file_name,
-                                       const std::string& system_message) {
-  return RuntimeError::file_failure(what, file_name, system_message);
-}
 
 // The stage the run is in, shown by the error box's diagnostics. Set for the lifetime of a scope.
 class StageScope {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/table_errors.h"
+#include "runtime/runtime_error.h"
 
 namespace lexomat {
 
@@ -30,7 +30,7 @@ Table create_from_structure(std::string_view name, std::string_view structure_na
     int width_at = structure.field_position("FIELD_LEN");
     int decimals_at = structure.field_position("FIELD_DEC");
     if (name_at < 0 || type_at < 0 || width_at < 0 || decimals_at < 0) {
-      fail_table_structure(source, "not a structure table");
+      raise_fatal(RuntimeError::table_structure(source, "not a structure table"));
     }
     // Widths and decimals far outside what a field can hold are refused below, not wrapped.
     auto whole = [](double value) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "runtime/ascii.h"
 #include "runtime/dbf_format.h"
 #include "runtime/key_index.h"
 #include "runtime/memo_file.h"
@@ -17,32 +18,24 @@
 #include "runtime/positional_file.h"
 #include "runtime/record_window.h"
 #include "runtime/runtime_error.h"
-#include "runtime/table_errors.h"
 #include "runtime/table_header.h"
 
 namespace lexomat {
 namespace {
 
-constexpr int kCharacterOverflowError = 206;
-
 constexpr int kMaxNumericWidth = 20;
 constexpr int kMaxNumericDecimals = 18;
 
-char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string stored_field_name(std::string_view name) {
-  std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = name.find_last_not_of(' ');
-  std::string stored(name.substr(first, last - first + 1).substr(0, dbf::kMaxNameLength));
-  for (char& c : stored) c = upper_ascii(c);
+  std::string stored(ascii::trim_blanks(name).substr(0, dbf::kMaxNameLength));
+  for (char& c : stored) c = ascii::upper(c);
   return stored;
 }
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+    if (ascii::upper(a[i]) != ascii::upper(b[i])) return false;
   }
   return true;
 }
@@ -51,7 +44,7 @@ bool same_name(std::string_view a, std::string_view b) {
 // upper-cased, a memo always 10 wide without decimals, a character field without decimals (its
 // decimals byte holds the high byte of the width).
 FieldSpec stored_field(const FieldSpec& shape) {
-  FieldSpec field{stored_field_name(shape.name), upper_ascii(shape.type), shape.width,
+  FieldSpec field{stored_field_name(shape.name), ascii::upper(shape.type), shape.width,
                   shape.decimals};
   if (field.type == 'M') {
     field.width = dbf::kMemoWidth;
@@ -66,28 +59,29 @@ void check_structure(const std::string& file_name, const std::vector<FieldSpec>&
   std::size_t record_length = 1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldSpec& field = fields[i];
-    if (field.name.empty()) fail_table_structure(file_name, "field name is empty");
+    if (field.name.empty())
+      raise_fatal(RuntimeError::table_structure(file_name, "field name is empty"));
     for (std::size_t j = 0; j < i; ++j) {
       if (fields[j].name == field.name) {
-        fail_table_structure(file_name, "duplicate field name " + field.name);
+        raise_fatal(RuntimeError::table_structure(file_name, "duplicate field name " + field.name));
       }
     }
     if (field.type != 'C' && field.type != 'N' && field.type != 'M') {
-      fail_table_structure(file_name, "illegal field type of " + field.name);
+      raise_fatal(RuntimeError::table_structure(file_name, "illegal field type of " + field.name));
     }
     if (field.type == 'N' &&
         (field.width > kMaxNumericWidth || field.decimals > kMaxNumericDecimals)) {
-      fail_table_structure(file_name, "numeric field size exceeds 20 chars");
+      raise_fatal(RuntimeError::table_structure(file_name, "numeric field size exceeds 20 chars"));
     }
     if (field.width < 1 || field.decimals < 0) {
-      fail_table_structure(file_name, "illegal field width of " + field.name);
+      raise_fatal(RuntimeError::table_structure(file_name, "illegal field width of " + field.name));
     }
     record_length += static_cast<std::size_t>(field.width);
     if (record_length > dbf::kMaxRecordLength)
-      fail_table_structure(file_name, "record size exceeds 64Kb");
+      raise_fatal(RuntimeError::table_structure(file_name, "record size exceeds 64Kb"));
   }
   if (dbf::header_length(fields.size()) > dbf::kMaxHeaderLength) {
-    fail_table_structure(file_name, "too many fields");
+    raise_fatal(RuntimeError::table_structure(file_name, "too many fields"));
   }
 }
 
@@ -354,7 +348,7 @@ std::string alias_of(const std::string& file_name) {
   std::string stem = with_extension(file_name, "");
   std::size_t slash = stem.find_last_of('/');
   if (slash != std::string::npos) stem.erase(0, slash + 1);
-  for (char& c : stem) c = upper_ascii(c);
+  for (char& c : stem) c = ascii::upper(c);
   return stem;
 }
 
@@ -428,12 +422,12 @@ Table Table::open(std::string_view name) {
   std::string bytes(dbf::kHeaderSize, '\0');
   bytes.resize(impl->file.read_at(bytes.data(), bytes.size(), 0));
   std::optional<std::size_t> header_length = declared_header_length(bytes);
-  if (!header_length || *header_length > size) fail_corrupt_table(file_name);
+  if (!header_length || *header_length > size) raise_fatal(RuntimeError::damaged_table(file_name));
   bytes.resize(*header_length);
   if (impl->file.read_at(bytes.data(), bytes.size(), 0) < bytes.size())
-    fail_corrupt_table(file_name);
+    raise_fatal(RuntimeError::damaged_table(file_name));
   std::optional<TableHeader> header = decode_table_header(bytes);
-  if (!header) fail_corrupt_table(file_name);
+  if (!header) raise_fatal(RuntimeError::damaged_table(file_name));
 
   bool has_memo = std::any_of(header->fields.begin(), header->fields.end(),
                               [](const FieldSpec& field) { return field.type == 'M'; });
@@ -468,9 +462,8 @@ int Table::field_count() const { return static_cast<int>(impl_->fields.size()); 
 const FieldSpec& Table::field(int position) const { return impl_->fields.at(position); }
 
 int Table::field_position(std::string_view name) const {
-  std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return -1;
-  name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+  name = ascii::trim_blanks(name);
+  if (name.empty()) return -1;
   for (std::size_t i = 0; i < impl_->fields.size(); ++i) {
     if (same_name(impl_->fields[i].name, name)) return static_cast<int>(i);
   }
@@ -553,7 +546,7 @@ std::string Table::memo(int position) {
   if (block == 0) return {};
   std::optional<std::string> text = impl_->memo->read(block);
   if (!text) {
-    raise_error(memo_read_error(impl_->place(position)));
+    raise_error(RuntimeError::memo_read(impl_->place(position)));
     return {};
   }
   return std::move(*text);
@@ -569,14 +562,8 @@ void Table::put_text(int position, std::string_view value) {
   std::memset(field + stored, ' ', width - stored);
   impl_->mark_dirty();
   if (impl_->index && impl_->index->key_field() == position) impl_->index_stale = true;
-  std::size_t significant = value.find_last_not_of(' ');
-  if (significant != std::string_view::npos && significant >= width) {
-    raise_error({"Run-time",
-                 kCharacterOverflowError,
-                 impl_->place(position),
-                 "replace",
-                 {"field assignment", "character field overflow in assign"},
-                 false});
+  if (ascii::without_trailing_blanks(value).size() > width) {
+    raise_error(RuntimeError::character_overflow(impl_->place(position)));
   }
 }
 
@@ -590,7 +577,8 @@ void Table::put_number(int position, double value) {
   // A value that is no number at all (an infinity, NaN) has no image either: it overflows.
   if (std::isfinite(value) && write_fixed_image(field, value, shape.width, shape.decimals)) return;
   std::memset(field, ' ', static_cast<std::size_t>(shape.width));
-  raise_error(numeric_overflow_error(impl_->place(position), value, shape.width, shape.decimals));
+  raise_error(
+      RuntimeError::numeric_overflow(impl_->place(position), value, shape.width, shape.decimals));
 }
 
 void Table::put_memo(int position, std::string_view value) {
@@ -607,7 +595,7 @@ void Table::put_memo(int position, std::string_view value) {
   // A memo field narrower than ten (a table another program wrote) cannot hold every block
   // number: like a number too wide, the field is left blank and the overflow reported.
   std::memset(field, ' ', static_cast<std::size_t>(shape.width));
-  raise_error(numeric_overflow_error(impl_->place(position), block, shape.width, 0));
+  raise_error(RuntimeError::numeric_overflow(impl_->place(position), block, shape.width, 0));
 }
 
 void Table::for_each_record(const std::function<void()>& action) {

@@ -193,7 +193,7 @@ TEST(ConsoleTest, UncreatablePrinterFileIgnoredLeavesNoDestination) {
   ASSERT_EQ(errors.seen.size(), 2u);
   EXPECT_EQ(errors.seen[1].error_class, "I/O");
   EXPECT_EQ(errors.seen[1].number, 102);
-  EXPECT_EQ(errors.seen[1].offer(), Offer::abort_or_ignore);
+  EXPECT_EQ(errors.seen[1].offer, Offer::abort_or_ignore);
   con.set_printer_file("cosine.dat");
   con.line("pajek line");
   con.close_files();

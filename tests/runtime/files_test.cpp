@@ -214,8 +214,7 @@ TEST(OutputFileTest, FailedWriteIsReportedAndRetriedUntilAbort) {
   }
   ASSERT_EQ(errors.seen.size(), 2u);
   EXPECT_EQ(errors.seen[0].number, 102);
-  EXPECT_TRUE(errors.seen[0].retryable);
-  EXPECT_FALSE(errors.seen[0].abort_only);
+  EXPECT_EQ(errors.seen[0].offer, Offer::abort_or_retry);
   EXPECT_EQ(errors.seen[0].place, "cosine.dat");
   EXPECT_EQ(read_bytes("cosine.dat"), std::string(kRoomForBytes, 'l'));
 }

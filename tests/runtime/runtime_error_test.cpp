@@ -35,7 +35,7 @@ TEST(RuntimeErrorTest, EachErrorHasItsNumberClassAndOffer) {
     SCOPED_TRACE(c.error.place);
     EXPECT_EQ(c.error.error_class, c.error_class);
     EXPECT_EQ(c.error.number, c.number);
-    EXPECT_EQ(c.error.offer(), c.offer);
+    EXPECT_EQ(c.error.offer, c.offer);
   }
 }
 

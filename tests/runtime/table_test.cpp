@@ -438,7 +438,7 @@ TEST(Table, RefusesCorruptTableFiles) {
     ASSERT_EQ(1u, errors.seen.size());
     EXPECT_EQ(1004, errors.seen[0].number);
     EXPECT_EQ("bad.dbf", errors.seen[0].place);
-    EXPECT_TRUE(errors.seen[0].abort_only);  // there is no table to go on with
+    EXPECT_EQ(Offer::abort_only, errors.seen[0].offer);  // there is no table to go on with
   }
 }
 
@@ -479,7 +479,7 @@ TEST(Table, FailedCreateIsReportedAndRetried) {
     EXPECT_THROW(three_numbers("blocked"), RunAborted);
     ASSERT_EQ(2u, errors.seen.size());
     EXPECT_EQ("create", errors.seen[1].operation);
-    EXPECT_TRUE(errors.seen[1].retryable);
+    EXPECT_EQ(Offer::abort_or_retry, errors.seen[1].offer);
   }
   {
     ScriptedErrors errors;  // Ignore cannot leave a table behind: it ends the run
