@@ -41,7 +41,7 @@ ColumnStatistics::ColumnStatistics(const Table& matrix)
   }
   auto n = static_cast<std::size_t>(word_count_);
   sums_.assign(n, 0.0);
-  products_.assign(n * n, 0.0);
+  products_ = ZeroedDoubles(n * n);
   nonzero_.reserve(n);
 }
 

@@ -11,6 +11,7 @@
 
 #include "runtime/record_image.h"
 #include "runtime/table.h"
+#include "runtime/zeroed_doubles.h"
 
 namespace lexomat {
 
@@ -49,8 +50,8 @@ class ColumnStatistics {
   RecordImage layout_;             // its zero record holds the image of a stored 0 in every cell
   std::vector<int> word_at_byte_;  // the word whose cell holds each byte of a record
   std::vector<double> sums_;
-  std::vector<double> products_;  // C, n x n row by row; the upper triangle until complete()
-  std::vector<Cell> nonzero_;     // the current record's nonzero cells, reused
+  ZeroedDoubles products_;     // C, n x n row by row; the upper triangle until complete()
+  std::vector<Cell> nonzero_;  // the current record's nonzero cells, reused
 };
 
 // The Morvo-Tamberlinck threshold: the two largest column ratios S_w / sqrt(Q_w) (a word with

@@ -1,6 +1,7 @@
 #include "main/word_counter.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -17,8 +18,9 @@ constexpr std::uint32_t kRowMask = ~kEndsSearchString;
 
 std::uint8_t code_of(char c) { return static_cast<std::uint8_t>(c); }
 
-// Texts shorter than this are stepped through in one piece.
+// Texts shorter than this are stepped through in one piece; longer ones in this many.
 constexpr std::size_t kShortestSplitText = 64;
+constexpr std::size_t kLanes = 4;
 
 }  // namespace
 
@@ -144,28 +146,38 @@ void WordCounter::step(State& row, char c) {
 }
 
 void WordCounter::count(std::string_view text, std::vector<std::size_t>& counts) {
-  // Each byte's step waits for the one before it; two halves of the text stepped side by side
-  // keep the processor twice as busy. The second half starts afresh at a blank, which loses no
-  // occurrence as long as no search string holds a blank inside it: an occurrence across the cut
-  // would have to.
-  std::size_t cut = std::string_view::npos;
-  if (splittable_ && text.size() >= kShortestSplitText) cut = text.find(kBlank, text.size() / 2);
-  if (cut == std::string_view::npos) {
-    State row = kRoot;
-    for (char c : text) step(row, c);
-  } else {
-    // The first half runs through the blank at the cut, the second starts on it.
-    std::string_view first = text.substr(0, cut + 1);
-    std::string_view second = text.substr(cut);
-    State first_row = kRoot;
-    State second_row = kRoot;
-    std::size_t both = std::min(first.size(), second.size());
-    for (std::size_t i = 0; i < both; ++i) {
-      step(first_row, first[i]);
-      step(second_row, second[i]);
+  // Each byte's step waits for the one before it, and the table it reads is too large for the
+  // nearest cache; pieces of the text stepped side by side keep the processor busy while those
+  // reads wait. Each piece after the first starts afresh at a blank, which loses no occurrence as
+  // long as no search string holds a blank inside it: an occurrence across a cut would have to.
+  std::array<std::string_view, kLanes> pieces;
+  std::size_t lanes = 1;
+  pieces[0] = text;
+  if (splittable_ && text.size() >= kShortestSplitText) {
+    // A piece runs through the blank at its cut, and the next one starts on it.
+    std::size_t start = 0;
+    for (std::size_t lane = 1; lane < kLanes; ++lane) {
+      std::size_t cut = text.find(kBlank, std::max(start + 1, lane * text.size() / kLanes));
+      if (cut == std::string_view::npos) break;
+      pieces[lanes - 1] = text.substr(start, cut + 1 - start);
+      pieces[lanes] = text.substr(cut);
+      start = cut;
+      ++lanes;
     }
-    for (std::size_t i = both; i < first.size(); ++i) step(first_row, first[i]);
-    for (std::size_t i = both; i < second.size(); ++i) step(second_row, second[i]);
+  }
+  std::array<State, kLanes> rows{};
+  std::size_t shortest = pieces[0].size();
+  for (std::size_t lane = 1; lane < lanes; ++lane)
+    shortest = std::min(shortest, pieces[lane].size());
+  if (lanes == kLanes) {
+    for (std::size_t i = 0; i < shortest; ++i) {
+      for (std::size_t lane = 0; lane < kLanes; ++lane) step(rows[lane], pieces[lane][i]);
+    }
+  } else {
+    shortest = 0;
+  }
+  for (std::size_t lane = 0; lane < lanes; ++lane) {
+    for (std::size_t i = shortest; i < pieces[lane].size(); ++i) step(rows[lane], pieces[lane][i]);
   }
   counts.assign(terminal_state_.size(), 0);
   for (std::size_t k = 0; k < terminal_state_.size(); ++k) {
