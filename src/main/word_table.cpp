@@ -3,8 +3,10 @@
 #include "main/word_table.h"
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,12 +88,20 @@ std::optional<FileReader> open_word_list(const std::string& name) {
 
 void import_word_list(const std::string& v1,
                       const std::function<void(const ImportLine&)>& append_line) {
-  std::optional<FileReader> file = open_word_list(import_file_name(v1));
+  const std::string name = import_file_name(v1);
+  std::optional<FileReader> file = open_word_list(name);
   if (!file) return;
   ImportLineSplitter lines(append_line);
-  // A file that cannot be read on is taken to end there.
   std::string piece;
-  while (file->read(piece) && !piece.empty()) lines.feed(piece);
+  for (;;) {
+    // A list that cannot be read on is reported rather than cut short without a word; a retry
+    // reads the same piece again.
+    while (!file->read(piece)) {
+      raise_for_retry(RuntimeError::file_failure("read", name, std::strerror(errno)));
+    }
+    if (piece.empty()) break;
+    lines.feed(piece);
+  }
   lines.finish();
 }
 
