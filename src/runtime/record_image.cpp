@@ -11,10 +11,10 @@ RecordImage::RecordImage(const Table& table) {
   if (!blank_.empty()) blank_[0] = dbf::kMarkInUse;
   zero_ = blank_;
   for (int k = 0; k < table.field_count(); ++k) {
-    const FieldSpec& spec = table.field(k);
-    fields_.push_back({table.field_offset(k), static_cast<std::size_t>(spec.width),
-                       FixedImageWriter(spec.width, spec.decimals)});
-    if (spec.type == 'N') fields_.back().writer.write(zero_.data() + fields_.back().offset, 0.0);
+    const FieldSpec& shape = table.field(k);
+    fields_.push_back({table.field_offset(k), static_cast<std::size_t>(shape.width),
+                       FixedImageWriter(shape.width, shape.decimals)});
+    if (shape.type == 'N') fields_.back().writer.write(zero_.data() + fields_.back().offset, 0.0);
   }
   bytes_ = blank_;
 }
