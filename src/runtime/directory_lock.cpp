@@ -17,15 +17,6 @@ constexpr std::string_view kRefusal =
     "Another lexomat run is working in this directory: this run is refused. Try again when it "
     "has ended.\n";
 
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
 // Whether standard output and standard error are one file (a terminal, or `2>&1`): the refusal
 // is then written once.
 bool same_output() {

@@ -124,28 +124,21 @@ std::vector<std::string> matching_entries(std::initializer_list<std::string_view
 
 }  // namespace
 
-void erase_files(std::string_view name_or_pattern) {
-  if (name_or_pattern.empty()) return;
-  if (!has_wildcard(name_or_pattern)) {
-    std::string name(name_or_pattern);
-    if (is_regular_entry(name)) ::unlink(name.c_str());
-    return;
-  }
-  for (const std::string& name : matching_entries({name_or_pattern})) {
-    if (is_regular_entry(name)) ::unlink(name.c_str());
-  }
-}
+void erase_files(std::string_view name_or_pattern) { erase_files({name_or_pattern}); }
 
 void erase_files(std::initializer_list<std::string_view> names_or_patterns) {
   bool any_wildcard = false;
-  for (std::string_view name_or_pattern : names_or_patterns) {
-    if (has_wildcard(name_or_pattern)) any_wildcard = true;
+  for (std::string_view name : names_or_patterns) any_wildcard = any_wildcard || has_wildcard(name);
+  // Plain names need no reading of the directory.
+  std::vector<std::string> names;
+  if (any_wildcard) {
+    names = matching_entries(names_or_patterns);
+  } else {
+    for (std::string_view name : names_or_patterns) {
+      if (!name.empty()) names.emplace_back(name);
+    }
   }
-  if (!any_wildcard) {
-    for (std::string_view name : names_or_patterns) erase_files(name);
-    return;
-  }
-  for (const std::string& name : matching_entries(names_or_patterns)) {
+  for (const std::string& name : names) {
     if (is_regular_entry(name)) ::unlink(name.c_str());
   }
 }
@@ -153,13 +146,7 @@ void erase_files(std::initializer_list<std::string_view> names_or_patterns) {
 OutputFile::~OutputFile() {
   if (!fd_.is_open()) return;
   // Best effort: a destructor runs while unwinding an abort and must not raise.
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
+  write_all(fd_.get(), buffer_);
 }
 
 bool OutputFile::create(const std::string& name) {

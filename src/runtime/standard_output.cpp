@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "runtime/file_descriptor.h"
 
 namespace lexomat {
 namespace {
@@ -14,15 +15,7 @@ int output_error = 0;
 }  // namespace
 
 void write_standard_output(std::string_view bytes) {
-  while (!bytes.empty() && output_error == 0) {
-    ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      output_error = put < 0 ? errno : EIO;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
+  if (output_error == 0) output_error = write_all(STDOUT_FILENO, bytes);
 }
 
 std::string standard_output_failure() {
