@@ -53,8 +53,6 @@ constexpr int kMaximumColumns = 512;
 // Bytes read from the keyboard at once while the stages work.
 constexpr std::size_t kKeyboardChunk = 64;
 
-void write_all(std::string_view bytes) { write_standard_output(bytes); }
-
 // The terminal while the stages work: no echo, no line editing, so that typed keys neither
 // appear on the screen nor wait for the shell; a read returns at once with what is there. Ctrl-C
 // still raises SIGINT.
@@ -277,7 +275,7 @@ class TerminalScreen : public Screen {
 
   void flush() override {
     if (line_form_) return line_form_->flush();
-    write_all(out_);
+    write_standard_output(out_);
     out_.clear();
   }
 
@@ -336,8 +334,8 @@ class TerminalScreen : public Screen {
   // line by line, as in a transcript.
   void take_line_form() {
     flush();
-    write_all("\r\n");
-    write_all(kTooSmallNotice);
+    write_standard_output("\r\n");
+    write_standard_output(kTooSmallNotice);
     line_form_ = make_standard_stream_screen(true);
   }
 
