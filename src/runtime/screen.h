@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ascii.h"
+
 namespace lexomat {
 
 class Screen {
@@ -62,6 +64,15 @@ std::unique_ptr<Screen> make_stream_screen(std::istream& in, std::ostream& out,
 // standard output does not stop the run (see standard_output.h). `answers_echoed`: stdin is a
 // terminal that echoes the lines typed.
 std::unique_ptr<Screen> make_standard_stream_screen(bool answers_echoed = false);
+
+// The choice whose first letter is `letter`, in either case (the key that picks it in a box).
+inline std::optional<std::size_t> choice_by_letter(char letter,
+                                                   const std::vector<std::string>& choices) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (!choices[i].empty() && ascii::lower(choices[i][0]) == ascii::lower(letter)) return i;
+  }
+  return std::nullopt;
+}
 
 // Picks the back end for this process: the terminal when stdin and stdout are terminals, streams
 // otherwise.

@@ -2,7 +2,6 @@
 // pipe drives the dialogue and the transcript reads like the screen would.
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <istream>
 #include <ostream>
@@ -174,7 +173,7 @@ class StreamScreen : public Screen {
       }
       line += choice;
       if (!choice.empty()) {
-        letters += static_cast<char>(std::tolower(static_cast<unsigned char>(choice[0])));
+        letters += ascii::lower(choice[0]);
       }
     }
     return line + std::string(kChoiceSeparator) + "(type " + letters + ") ";
@@ -185,13 +184,7 @@ class StreamScreen : public Screen {
                                          const std::vector<std::string>& choices) {
     std::size_t first = answer.find_first_not_of(" \t");
     if (first == std::string::npos) return std::nullopt;
-    auto key = std::tolower(static_cast<unsigned char>(answer[first]));
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (!choices[i].empty() && std::tolower(static_cast<unsigned char>(choices[i][0])) == key) {
-        return i;
-      }
-    }
-    return std::nullopt;
+    return choice_by_letter(answer[first], choices);
   }
 
   std::istream& in_;

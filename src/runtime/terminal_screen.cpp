@@ -264,7 +264,7 @@ class TerminalScreen : public Screen {
         if (key.kind == KeyKind::left && selected > 0) --selected;
         if (key.kind == KeyKind::right && selected + 1 < choices.size()) ++selected;
         if (key.kind == KeyKind::text) {
-          if ((picked = choice_by_letter(key.byte, choices))) break;
+          if ((picked = choice_by_letter(static_cast<char>(key.byte), choices))) break;
         }
       }
     }
@@ -450,17 +450,6 @@ class TerminalScreen : public Screen {
     bool got = read_byte(c);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
     return got;
-  }
-
-  static std::optional<std::size_t> choice_by_letter(unsigned char letter,
-                                                     const std::vector<std::string>& choices) {
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (!choices[i].empty() &&
-          std::tolower(static_cast<unsigned char>(choices[i][0])) == std::tolower(letter)) {
-        return i;
-      }
-    }
-    return std::nullopt;
   }
 
   static std::string choices_row(const std::vector<std::string>& choices) {
