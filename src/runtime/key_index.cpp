@@ -35,26 +35,24 @@ struct Run {
   std::uint64_t count;
 };
 
-using WriteAt = std::function<void(const char* bytes, std::size_t length, std::uint64_t offset)>;
-
 // Entries written one after another from an offset on, in large pieces.
 class EntryWriter {
  public:
-  EntryWriter(WriteAt write, std::uint64_t offset) : write_(std::move(write)), offset_(offset) {}
+  EntryWriter(PositionalFile& file, std::uint64_t offset) : file_(file), offset_(offset) {}
   void put(const char* entry, std::size_t size) {
     buffer_.append(entry, size);
     if (buffer_.size() >= kOutputBufferBytes) flush();
   }
   void flush() {
     if (buffer_.empty()) return;
-    write_(buffer_.data(), buffer_.size(), offset_);
+    file_.write_at(buffer_.data(), buffer_.size(), offset_);
     offset_ += buffer_.size();
     buffer_.clear();
   }
   std::uint64_t offset() const { return offset_ + buffer_.size(); }
 
  private:
-  WriteAt write_;
+  PositionalFile& file_;
   std::uint64_t offset_;
   std::string buffer_;
 };
@@ -155,11 +153,7 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
   dbf::put_u32(header + kKeyFieldAt, static_cast<std::uint32_t>(key_field));
   dbf::put_u32(header + kCountAt, count);
   index_file.write_at(header, sizeof header, 0);
-  EntryWriter index_out(
-      [&index_file](const char* bytes, std::size_t length, std::uint64_t offset) {
-        index_file.write_at(bytes, length, offset);
-      },
-      kFileHeaderSize);
+  EntryWriter index_out(index_file, kFileHeaderSize);
 
   const std::size_t entry_size = kRecordNumberSize + key_length;
   const EntryOrder order{key_length};
@@ -180,11 +174,7 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
     if (last && runs.empty()) break;  // everything fits one run: sorted straight into the index
     if (!temporary) {
       temporary = PositionalFile::unnamed();
-      runs_out.emplace(
-          [&temporary](const char* bytes, std::size_t length, std::uint64_t offset) {
-            temporary->write_at(bytes, length, offset);
-          },
-          0);
+      runs_out.emplace(*temporary, 0);
     }
     const std::uint64_t start = runs_out->offset();
     write_sorted(entries, entry_size, order, *runs_out);
