@@ -4,7 +4,8 @@
   bench/run.py [--scales "small medium large single document-1g wordlist-5m"] [--reps N] [--smoke]
 
 Each row: one warm-up run, then REPS timed runs in a fresh copy of the corpus (the copy is not
-timed), each under /usr/bin/time -f '%e %M': wall time median/min/max, and the largest peak RSS.
+timed), each under /usr/bin/time -f '%M': wall time (a monotonic clock around the run)
+median/min/max, and the largest peak RSS.
 
 Environment:
   SHARED_BENCH   folder of the yardsticks gen_corpus.py, peer_sklearn.py and floor.sh
@@ -24,12 +25,20 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHARED = os.environ.get("SHARED_BENCH", os.path.join(ROOT, "..", "shared", "bench"))
 CORPORA = os.environ.get("BENCH_CORPORA", os.path.join(ROOT, "bench", "corpora"))
 PEER_PYTHON = "/usr/bin/python3"
-RSS_TARGET_MB = 64
+# This round's targets: the peer and the floor as below on the yardstick corpora, peak RSS at most
+# 32 MB there and at most 64 MB on the stress corpora.
+RSS_TARGET_MB = 32
+STRESS_RSS_TARGET_MB = 64
+PEER_FACTOR = 10
+FLOOR_FACTOR = 2.5
+PEER_TARGET_SCALES = ("medium", "large", "single")
+FLOOR_TARGET_SCALES = ("medium", "large")
 
 # The corpora: those of the yardstick generator, and the two stress corpora of bench/gen_big.py.
 YARDSTICK_SCALES = {"small": ["--scale", "small"], "medium": ["--scale", "medium"],
@@ -110,15 +119,19 @@ def line_count(path):
 
 
 def timed(command, folder, stdin_text, scratch):
-    """Runs command in folder under /usr/bin/time; (exit status, wall s, peak RSS MB)."""
+    """Runs command in folder under /usr/bin/time; (exit status, wall s, peak RSS MB). The wall
+    time is a monotonic clock read around the run, to the millisecond (time's own figure has ten);
+    the peak RSS is time's, which a child forked from this Python process could not report."""
     time_file = os.path.join(scratch, "time")
     with open(os.path.join(scratch, "stderr"), "w") as err:
-        done = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", time_file] + command,
+        start = time.monotonic()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", time_file] + command,
                               cwd=folder, input=stdin_text, text=True,
                               stdout=subprocess.DEVNULL, stderr=err)
+        wall = time.monotonic() - start
     with open(time_file) as f:
-        wall, rss_kb = f.read().split()[-2:]
-    return done.returncode, float(wall), int(rss_kb) / 1024
+        rss_kb = f.read().split()[-1]
+    return done.returncode, wall, int(rss_kb) / 1024
 
 
 def run_lexomat(binary, corpus, documents, stress, check_outputs, scratch):
@@ -232,16 +245,15 @@ def print_summary(rows, reps, smoke):
     by_scale = {row["scale"]: row for row in rows}
     for row in rows:
         peer, floor, median = row.get("peer"), row.get("floor"), row["median"]
-        line = f"  {row['scale']}: peak RSS at most {RSS_TARGET_MB} MB: "
-        line += verdict(row["rss"] <= RSS_TARGET_MB)
-        if row["scale"] not in STRESS_SCALES:
-            line += "; 10x faster than the peer: "
-            line += verdict(None if peer is None else peer >= 10 * median)
-            line += "; at most 2x the floor: "
-            line += verdict(None if floor is None else median <= 2 * floor)
-        if row["scale"] == "single":
-            line += "; under 0.1 s beyond the floor: "
-            line += verdict(None if floor is None else median - floor < 0.1)
+        rss_target = STRESS_RSS_TARGET_MB if row["scale"] in STRESS_SCALES else RSS_TARGET_MB
+        line = f"  {row['scale']}: peak RSS at most {rss_target} MB: "
+        line += verdict(row["rss"] <= rss_target)
+        if row["scale"] in PEER_TARGET_SCALES:
+            line += f"; {PEER_FACTOR}x faster than the peer: "
+            line += verdict(None if peer is None else peer >= PEER_FACTOR * median)
+        if row["scale"] in FLOOR_TARGET_SCALES:
+            line += f"; at most {FLOOR_FACTOR}x the floor: "
+            line += verdict(None if floor is None else median <= FLOOR_FACTOR * floor)
         log(line)
     if "medium" in by_scale and "large" in by_scale:
         medium, large = by_scale["medium"]["rss"], by_scale["large"]["rss"]
