@@ -41,7 +41,18 @@ bool count_is_stored(std::string_view word_field) {
   return begin != std::string_view::npos && code_of(word_field[begin]) > code_of(kBlank);
 }
 
-WordCounter::WordCounter(const std::vector<std::string>& search_strings) {
+WordCounter::WordCounter(const std::vector<std::string>& search_strings) : tokens_(search_strings) {
+  // The automaton counts only what the token counter cannot: the others are empty to it.
+  std::vector<std::string> left;
+  left.reserve(search_strings.size());
+  for (const std::string& s : search_strings) {
+    left.push_back(TokenCounter::takes(s) ? std::string() : s);
+    if (!left.back().empty()) automaton_counts_ = true;
+  }
+  build_automaton(left);
+}
+
+void WordCounter::build_automaton(const std::vector<std::string>& search_strings) {
   // Every byte that some search string holds gets a class of its own.
   for (const std::string& s : search_strings) {
     for (char c : s) {
@@ -146,6 +157,12 @@ void WordCounter::step(State& row, char c) {
 }
 
 void WordCounter::count(std::string_view text, std::vector<std::size_t>& counts) {
+  counts.assign(terminal_state_.size(), 0);
+  if (!tokens_.empty()) tokens_.count(text, counts);
+  if (automaton_counts_) step_automaton(text, counts);
+}
+
+void WordCounter::step_automaton(std::string_view text, std::vector<std::size_t>& counts) {
   // Each byte's step waits for the one before it, and the table it reads is too large for the
   // nearest cache; pieces of the text stepped side by side keep the processor busy while those
   // reads wait. Each piece after the first starts afresh at a blank, which loses no occurrence as
@@ -179,9 +196,8 @@ void WordCounter::count(std::string_view text, std::vector<std::size_t>& counts)
   for (std::size_t lane = 0; lane < lanes; ++lane) {
     for (std::size_t i = shortest; i < pieces[lane].size(); ++i) step(rows[lane], pieces[lane][i]);
   }
-  counts.assign(terminal_state_.size(), 0);
   for (std::size_t k = 0; k < terminal_state_.size(); ++k) {
-    if (terminal_state_[k] != kNoState) counts[k] = hits_[terminal_state_[k]];
+    if (terminal_state_[k] != kNoState) counts[k] += hits_[terminal_state_[k]];
   }
   for (State end : terminal_state_) {
     if (end != kNoState) hits_[end] = 0;
