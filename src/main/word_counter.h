@@ -60,8 +60,6 @@ class WordCounter {
   std::vector<State> next_output_;
   // The state at which search string k ends; kNoState for an empty one.
   std::vector<State> terminal_state_;
-  // No search string holds a blank except at its ends, so a text may be cut at a blank.
-  bool splittable_ = false;
   std::vector<std::size_t> hits_;  // per end state, scratch of count(); zero between calls
 };
 

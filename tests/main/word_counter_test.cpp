@@ -85,7 +85,7 @@ TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
   for (int round = 0; round < 4000; ++round) {
     // Short words over a tiny alphabet: many share prefixes and suffixes, overlap, repeat, or
     // hold inner and leading blanks. Every other round has words without blanks and longer
-    // texts, which the counter may cut in two at a blank.
+    // texts: all of them are counted by tokens.
     bool word_blanks = round % 2 == 0;
     std::vector<std::string> searches;
     for (int k = std::uniform_int_distribution<int>(1, 12)(random); k > 0; --k) {
