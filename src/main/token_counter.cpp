@@ -1,5 +1,7 @@
 #include "main/token_counter.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -47,9 +49,27 @@ std::uint64_t load_before(const char* at, const char* end) {
 
 // All bits of the low `count` (at most eight) bytes; shifted in two halves, as a shift by 64 is
 // undefined.
-std::uint64_t low_bytes(std::size_t count) {
+constexpr std::uint64_t low_bytes(std::size_t count) {
   return ((std::uint64_t{1} << (4 * count)) << (4 * count)) - 1;
 }
+
+// Per length up to kKeyBytes: the bits of a key's two pieces that a word of that length fills. Read
+// from a table, as working them out takes branches on the length that are hard to guess.
+struct KeyMask {
+  std::uint64_t head;
+  std::uint64_t next;
+};
+
+constexpr std::array<KeyMask, kKeyBytes + 1> make_key_masks() {
+  std::array<KeyMask, kKeyBytes + 1> masks{};
+  for (std::size_t length = 0; length <= kKeyBytes; ++length) {
+    masks[length] = {low_bytes(std::min(length, kPiece)),
+                     low_bytes(length - std::min(length, kPiece))};
+  }
+  return masks;
+}
+
+constexpr std::array<KeyMask, kKeyBytes + 1> kKeyMasks = make_key_masks();
 
 // Bit i: byte i from `at` is a blank, for the 64 bytes from `at`; none at or past `end`.
 std::uint64_t blank_bits(const char* at, const char* end) {
@@ -196,9 +216,9 @@ void TokenCounter::scan(std::string_view text) {
         head = load_before(token, end);
         next = load_before(token + kPiece, end);
       }
-      const std::size_t head_bytes = std::min(length, kPiece);
-      head &= low_bytes(head_bytes);
-      next &= low_bytes(std::min(length, kKeyBytes) - head_bytes);
+      const KeyMask& mask = kKeyMasks[std::min(length, kKeyBytes)];
+      head &= mask.head;
+      next &= mask.next;
       const std::uint64_t key_hash = hash(head, next);
       const std::uint64_t mark = key_hash >> mark_shift_;
       if ((marks_[mark / 64] & (std::uint64_t{1} << (mark % 64))) != 0) {
