@@ -11,8 +11,9 @@
 
 namespace lexomat {
 
-// Finds the tokens of a text a few bytes at a time and looks each one up in a small open-addressed
-// table of the words, keyed by the word's length and its first sixteen bytes.
+// Finds the tokens of a text from a bitmap of its blanks, 64 bytes at a time, and looks each one
+// up in a small open-addressed table of the words, keyed by the word's length and its first
+// sixteen bytes, behind one bit per hash value that turns away most tokens at one look.
 class TokenCounter {
  public:
   // Whether a search string is one a token can match: a blank, a word of at least one byte with no
@@ -26,7 +27,7 @@ class TokenCounter {
   // k it takes. `counts` holds one count per search string.
   void count(std::string_view text, std::vector<std::size_t>& counts);
 
-  // Whether it takes any of its search strings.
+  // Whether it takes none of its search strings.
   bool empty() const { return words_ == 0; }
 
  private:
