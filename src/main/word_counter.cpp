@@ -1,7 +1,5 @@
 #include "main/word_counter.h"
 
-#include <algorithm>
-#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -17,10 +15,6 @@ constexpr std::uint32_t kEndsSearchString = 0x80000000u;
 constexpr std::uint32_t kRowMask = ~kEndsSearchString;
 
 std::uint8_t code_of(char c) { return static_cast<std::uint8_t>(c); }
-
-// Texts shorter than this are stepped through in one piece; longer ones in this many.
-constexpr std::size_t kShortestSplitText = 64;
-constexpr std::size_t kLanes = 4;
 
 }  // namespace
 
@@ -41,7 +35,18 @@ bool count_is_stored(std::string_view word_field) {
   return begin != std::string_view::npos && code_of(word_field[begin]) > code_of(kBlank);
 }
 
-WordCounter::WordCounter(const std::vector<std::string>& search_strings) {
+WordCounter::WordCounter(const std::vector<std::string>& search_strings) : tokens_(search_strings) {
+  // The automaton counts only what the token counter cannot: the others are empty to it.
+  std::vector<std::string> left;
+  left.reserve(search_strings.size());
+  for (const std::string& s : search_strings) {
+    left.push_back(TokenCounter::takes(s) ? std::string() : s);
+    if (!left.back().empty()) automaton_counts_ = true;
+  }
+  build_automaton(left);
+}
+
+void WordCounter::build_automaton(const std::vector<std::string>& search_strings) {
   // Every byte that some search string holds gets a class of its own.
   for (const std::string& s : search_strings) {
     for (char c : s) {
@@ -58,9 +63,6 @@ WordCounter::WordCounter(const std::vector<std::string>& search_strings) {
   terminal_state_.assign(search_strings.size(), kNoState);
   for (std::size_t k = 0; k < search_strings.size(); ++k) insert(k, search_strings[k]);
   complete_transitions();
-  splittable_ = std::none_of(
-      search_strings.begin(), search_strings.end(),
-      [](const std::string& s) { return s.size() > 2 && s.find(kBlank, 1) < s.size() - 1; });
 }
 
 WordCounter::State WordCounter::add_state() {
@@ -146,42 +148,16 @@ void WordCounter::step(State& row, char c) {
 }
 
 void WordCounter::count(std::string_view text, std::vector<std::size_t>& counts) {
-  // Each byte's step waits for the one before it, and the table it reads is too large for the
-  // nearest cache; pieces of the text stepped side by side keep the processor busy while those
-  // reads wait. Each piece after the first starts afresh at a blank, which loses no occurrence as
-  // long as no search string holds a blank inside it: an occurrence across a cut would have to.
-  std::array<std::string_view, kLanes> pieces;
-  std::size_t lanes = 1;
-  pieces[0] = text;
-  if (splittable_ && text.size() >= kShortestSplitText) {
-    // A piece runs through the blank at its cut, and the next one starts on it.
-    std::size_t start = 0;
-    for (std::size_t lane = 1; lane < kLanes; ++lane) {
-      std::size_t cut = text.find(kBlank, std::max(start + 1, lane * text.size() / kLanes));
-      if (cut == std::string_view::npos) break;
-      pieces[lanes - 1] = text.substr(start, cut + 1 - start);
-      pieces[lanes] = text.substr(cut);
-      start = cut;
-      ++lanes;
-    }
-  }
-  std::array<State, kLanes> rows{};
-  std::size_t shortest = pieces[0].size();
-  for (std::size_t lane = 1; lane < lanes; ++lane)
-    shortest = std::min(shortest, pieces[lane].size());
-  if (lanes == kLanes) {
-    for (std::size_t i = 0; i < shortest; ++i) {
-      for (std::size_t lane = 0; lane < kLanes; ++lane) step(rows[lane], pieces[lane][i]);
-    }
-  } else {
-    shortest = 0;
-  }
-  for (std::size_t lane = 0; lane < lanes; ++lane) {
-    for (std::size_t i = shortest; i < pieces[lane].size(); ++i) step(rows[lane], pieces[lane][i]);
-  }
   counts.assign(terminal_state_.size(), 0);
+  if (!tokens_.empty()) tokens_.count(text, counts);
+  if (automaton_counts_) step_automaton(text, counts);
+}
+
+void WordCounter::step_automaton(std::string_view text, std::vector<std::size_t>& counts) {
+  State row = kRoot;
+  for (char c : text) step(row, c);
   for (std::size_t k = 0; k < terminal_state_.size(); ++k) {
-    if (terminal_state_[k] != kNoState) counts[k] = hits_[terminal_state_[k]];
+    if (terminal_state_[k] != kNoState) counts[k] += hits_[terminal_state_[k]];
   }
   for (State end : terminal_state_) {
     if (end != kNoState) hits_[end] = 0;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/token_counter.h"
+
 namespace lexomat {
 
 // The search string of a word: one blank, the WORD field without its trailing blanks, one blank.
@@ -17,9 +19,10 @@ std::string search_string(std::string_view word_field);
 // not empty and its first byte is above 32 (a word that begins with a tab, say, is never stored).
 bool count_is_stored(std::string_view word_field);
 
-// Counts many search strings at once in one pass over a text: an automaton over the bytes of the
-// search strings (bytes that occur in none share one class), so the scan takes time linear in the
-// text, whatever the number of search strings. Matching is exact, byte for byte.
+// Counts many search strings at once in one pass over a text, whatever their number. A word
+// without blanks is counted by the text's tokens (see TokenCounter); the other search strings by
+// an automaton over their bytes (bytes that occur in none share one class), which takes time
+// linear in the text. Matching is exact, byte for byte.
 class WordCounter {
  public:
   // An empty search string is never counted (its count is 0).
@@ -31,6 +34,9 @@ class WordCounter {
  private:
   using State = std::uint32_t;
 
+  void build_automaton(const std::vector<std::string>& search_strings);
+  // Adds the counts of the automaton's search strings.
+  void step_automaton(std::string_view text, std::vector<std::size_t>& counts);
   State add_state();
   // While the automaton is built, transitions hold plain state numbers.
   State& transition(State state, int byte_class) {
@@ -40,6 +46,9 @@ class WordCounter {
   // One byte through the automaton from `row`, counting the search strings that end there.
   void step(State& row, char c);
   void complete_transitions();
+
+  TokenCounter tokens_;
+  bool automaton_counts_ = false;  // whether any search string is left to the automaton
 
   std::uint16_t byte_class_[256] = {};
   std::size_t class_count_ = 1;     // class 0: the bytes of no search string
@@ -51,8 +60,6 @@ class WordCounter {
   std::vector<State> next_output_;
   // The state at which search string k ends; kNoState for an empty one.
   std::vector<State> terminal_state_;
-  // No search string holds a blank except at its ends, so a text may be cut at a blank.
-  bool splittable_ = false;
   std::vector<std::size_t> hits_;  // per end state, scratch of count(); zero between calls
 };
 

@@ -85,7 +85,7 @@ TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
   for (int round = 0; round < 4000; ++round) {
     // Short words over a tiny alphabet: many share prefixes and suffixes, overlap, repeat, or
     // hold inner and leading blanks. Every other round has words without blanks and longer
-    // texts, which the counter may cut in two at a blank.
+    // texts: all of them are counted by tokens.
     bool word_blanks = round % 2 == 0;
     std::vector<std::string> searches;
     for (int k = std::uniform_int_distribution<int>(1, 12)(random); k > 0; --k) {
@@ -99,6 +99,64 @@ TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
     for (std::size_t k = 0; k < searches.size(); ++k) {
       ASSERT_EQ(testing::literal_count(text, searches[k]), counts[k])
           << "[" << searches[k] << "] in [" << text << "]";
+    }
+  }
+}
+
+// Word lists and texts built to meet the token counting's edges: words of the lengths around its
+// eight- and sixteen-byte keys, words that are prefixes, suffixes or near copies of others, words
+// listed twice, bytes above 127 and control bytes (NUL too) inside words, tokens glued into long
+// ones across the 64-byte blocks, texts without blanks and tokens at the very start and end. Some
+// lists also hold search strings only the automaton takes: the two counters share one list.
+TEST(WordCounter, TokensAgreeWithSearchAndCutAtTheirEdges) {
+  const std::string alphabet("AB\xE9\x01\0", 5);
+  std::mt19937 random(11);
+  auto below = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  auto random_word = [&](std::size_t length) {
+    std::string word;
+    for (std::size_t i = 0; i < length; ++i) word.push_back(alphabet[below(alphabet.size())]);
+    return word;
+  };
+  const std::size_t kLengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 40, 64, 65};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> words;
+    for (std::size_t k = 1 + below(8); k > 0; --k)
+      words.push_back(random_word(kLengths[below(11)]));
+    std::vector<std::string> variants = words;
+    for (const std::string& word : words) {
+      variants.push_back(word + alphabet[below(alphabet.size())]);
+      if (word.size() > 1) {
+        variants.push_back(word.substr(0, word.size() - 1));
+        variants.push_back(word.substr(1));
+        std::string changed = word;
+        changed[below(word.size())] ^= 1;
+        variants.push_back(changed);
+      }
+    }
+    std::vector<std::string> searches;
+    for (std::size_t k = 1 + below(10); k > 0; --k) {
+      searches.push_back(search_string(variants[below(variants.size())]));
+    }
+    if (round % 5 == 0) searches.push_back(" " + words[0] + " " + words.back() + " ");
+    if (round % 7 == 0) searches.push_back("");
+    if (round % 11 == 0) searches.push_back("  ");
+
+    std::string text;
+    const bool no_blanks = round % 13 == 0;
+    for (std::size_t pieces = below(60); pieces > 0; --pieces) {
+      text += variants[below(variants.size())];
+      if (!no_blanks) text.append(below(4), ' ');  // none glues two tokens into one
+    }
+    WordCounter counter(searches);
+    std::vector<std::size_t> counts;
+    counter.count(text, counts);
+    ASSERT_EQ(searches.size(), counts.size());
+    for (std::size_t k = 0; k < searches.size(); ++k) {
+      const std::size_t expected =
+          searches[k].empty() ? 0 : testing::literal_count(text, searches[k]);
+      ASSERT_EQ(expected, counts[k]) << "round " << round << ", search string " << k;
     }
   }
 }
