@@ -11,17 +11,6 @@ namespace lexomat {
 
 namespace {
 
-// Builds the record image of `values` in every field but `skipped` (-1: none); false when a
-// value does not fit its field, so that the row is written cell by cell and the error box comes
-// at that cell.
-bool build_row(RecordImage& row, const double* values, int skipped) {
-  row.clear();
-  for (int k = 0; k < row.field_count(); ++k) {
-    if (k != skipped && !row.put_number(k, values[k])) return false;
-  }
-  return true;
-}
-
 // A whole number is stored as its exact digits, so its image reads back as the same value.
 bool all_whole(const double* values, int count) {
   for (int k = 0; k < count; ++k) {
@@ -40,7 +29,9 @@ StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& sta
     check_interrupt();
     coocc.go_to(static_cast<std::uint32_t>(i) + 1);
     const double* products = statistics.row(i);
-    if (build_row(row, products, i)) {
+    // A row with a value too wide for its field is written cell by cell, so that the error box
+    // comes at that cell.
+    if (row.put_numbers(products, i)) {
       coocc.put_record_image(row.bytes());
       stored.exact_rows[static_cast<std::size_t>(i)] = all_whole(products, n);
       continue;
@@ -94,7 +85,7 @@ CosineMeans fill_cosines(Table& cosine_table, Table& coocc,
       if (i == j) h3 = 0.0;
       cosines[static_cast<std::size_t>(j)] = h3;
     }
-    if (build_row(row, cosines.data(), -1)) {
+    if (row.put_numbers(cosines.data(), -1)) {
       cosine_table.put_record_image(row.bytes());
       continue;
     }

@@ -1,11 +1,11 @@
 // The rows of the exported matrices: a result table's record as one line of number texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "runtime/record_image.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -18,14 +18,18 @@ std::string_view cell_text(std::string_view image, std::string_view zero_text);
 class RowText {
  public:
   explicit RowText(const Table& table);
-  // Every cell of the table's current record, in field order, each followed by one blank. Valid
-  // until the next call.
-  const std::string& build(const Table& table);
+  // Every cell of the table's current record, in field order, each followed by one blank: the
+  // cell_text of each field. Valid until the next call.
+  std::string_view build(const Table& table);
 
  private:
-  RecordImage layout_;
-  std::vector<std::string> zero_texts_;  // for a blank cell, field by field
-  std::size_t longest_row_ = 0;
+  struct Cell {
+    std::size_t offset;  // in the record
+    std::size_t width;
+    std::string zero_text;  // for a blank cell
+  };
+  std::vector<Cell> cells_;
+  std::string record_;  // the record, then blanks that whole-word reads may run into
   std::string row_;
 };
 

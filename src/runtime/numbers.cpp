@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -24,10 +25,11 @@ constexpr std::size_t kLongestNumberText = 63;
 // int64, and converting one to double rounds exactly as reading its text would.
 constexpr std::size_t kLongestDigitRun = 18;
 
+constexpr std::array<double, kMaxFastDecimals + 1> kPowers = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
 double power_of_ten(int decimals) {
-  static constexpr std::array<double, kMaxFastDecimals + 1> kPowers = {
-      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
   if (decimals >= 0 && decimals < static_cast<int>(kPowers.size())) return kPowers[decimals];
   return std::pow(10.0, decimals);
 }
@@ -86,6 +88,37 @@ char* format_units_backward(char* end, std::uint64_t units, bool negative, int d
   p = digits_backward(p, units);
   if (negative) *--p = '-';
   return p;
+}
+
+// The cell kernels assemble a cell's bytes in 64-bit words, the first byte lowest.
+static_assert(std::endian::native == std::endian::little);
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::uint64_t kZeroBytes = 0x3030303030303030;     // '0' in every byte
+constexpr std::uint64_t kBlankOffsets = 0x1010101010101010;  // '0' - ' ' in every byte
+constexpr std::uint64_t kMinusOverBlank = '-' - ' ';
+constexpr std::uint64_t kLastDigit = std::uint64_t{1} << 56;
+// Units at or above this are refused by the limits of every shape the kernels take.
+constexpr std::uint64_t kExactIntegerUnits = std::uint64_t{1} << 52;
+// The kernels' limits: eight digits before the point, eight after it, 16 bytes a cell.
+constexpr int kWordDigits = 8;
+constexpr int kLongestKernelCell = 16;
+
+constexpr std::uint64_t integer_power_of_ten(int exponent) {
+  std::uint64_t power = 1;
+  for (int k = 0; k < exponent; ++k) power *= 10;
+  return power;
+}
+
+// The eight decimal digits of value < 10^8 as bytes 0-9, the most significant first: the halves
+// of four digits, then their pairs, then the digits, each step on all lanes of the word at once
+// (a multiply and shift in place of each division).
+std::uint64_t eight_digits(std::uint64_t value) {
+  std::uint64_t halves = value / 10000 | (value % 10000) << 32;
+  std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+  std::uint64_t pairs = ((halves - hundreds * 100) << 16) | hundreds;
+  std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return tens | (pairs - tens * 10) << 8;
 }
 
 std::size_t format_units(char (&buf)[48], std::uint64_t units, bool negative, int decimals) {
@@ -154,6 +187,68 @@ std::string fixed_image(double x, int width, int decimals) {
   return text;
 }
 
+template <int kDecimals>
+FixedImageWriter::Cell FixedImageWriter::cell_text(const FixedImageWriter& writer, double x,
+                                                   Text& text) {
+  constexpr std::uint64_t kUnit = integer_power_of_ten(kDecimals);
+  // The rounding of rounded_units, with the cut made by the conversion to an integer.
+  double product = x * kPowers[kDecimals];
+  double magnitude = std::fabs(product);
+  if (!(magnitude < kExactIntegerLimit)) return Cell::kGeneral;  // NaN included
+  auto units = static_cast<std::uint64_t>(magnitude);
+  if (magnitude - static_cast<double>(units) > kHalfThreshold) ++units;
+  if (units >= kExactIntegerUnits) return Cell::kGeneral;
+  bool negative = product < 0 && units != 0;
+  if (units >= (negative ? writer.negative_units_limit_ : writer.positive_units_limit_)) {
+    return Cell::kRefused;
+  }
+  std::uint64_t whole = units / kUnit;
+  // The leading zeros of the whole part become blanks, all but its last digit; a minus sign takes
+  // the blank before the first digit (the limits leave one).
+  std::uint64_t digits = eight_digits(whole);
+  int first = std::countr_zero(digits | kLastDigit) / 8;
+  std::uint64_t leading = (std::uint64_t{1} << (8 * first)) - 1;
+  std::uint64_t whole_text = digits + kZeroBytes - (leading & kBlankOffsets);
+  if (negative) whole_text += kMinusOverBlank << (8 * (first - 1));
+  whole_text >>= 8 * (kWordDigits - writer.room_);
+  if constexpr (kDecimals == 0) {
+    text.low = whole_text;
+  } else {
+    std::uint64_t fraction =
+        (eight_digits(units - whole * kUnit) + kZeroBytes) >> (8 * (kWordDigits - kDecimals));
+    Wide cell = Wide{whole_text} | Wide{'.'} << (8 * writer.room_) |
+                Wide{fraction} << (8 * (writer.room_ + 1));
+    text.low = static_cast<std::uint64_t>(cell);
+    text.high = static_cast<std::uint64_t>(cell >> 64);
+  }
+  return Cell::kFits;
+}
+
+template <int kDecimals>
+std::size_t FixedImageWriter::cells_with(const FixedImageWriter& writer, char* dst,
+                                         const double* values, std::size_t count) {
+  const auto width = static_cast<std::size_t>(writer.width_);
+  // A cell is stored as whole words when the next cell is to be written too: the bytes past its
+  // end land in that next cell, which is written over them (or, refused, blanked by the caller).
+  const std::size_t wide_cells = writer.wide_stores_ && count > 0 ? count - 1 : 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    char* cell = dst + k * width;
+    Text text;
+    Cell result = cell_text<kDecimals>(writer, values[k], text);
+    if (result == Cell::kFits) {
+      if (k < wide_cells) {
+        std::memcpy(cell, &text.low, 8);
+        if constexpr (kDecimals > 0) std::memcpy(cell + 8, &text.high, 8);
+      } else {
+        writer.store_exact(cell, text);
+      }
+    } else if (result == Cell::kRefused || !writer.write_general(cell, values[k])) {
+      return k;
+    }
+  }
+  return count;
+}
+
 FixedImageWriter::FixedImageWriter(int width, int decimals) : width_(width), decimals_(decimals) {
   if (decimals < 0 || decimals > kMaxFastDecimals) return;  // only the general path writes these
   fast_ = true;
@@ -166,9 +261,44 @@ FixedImageWriter::FixedImageWriter(int width, int decimals) : width_(width), dec
   };
   positive_limit_ = units_limit(room);
   negative_limit_ = units_limit(room - 1);  // a minus sign takes a place
+
+  if (room < 1 || room > kWordDigits || decimals > kWordDigits || width > kLongestKernelCell) {
+    return;
+  }
+  room_ = room;
+  positive_units_limit_ = integer_power_of_ten(room + decimals);
+  negative_units_limit_ = room > 1 ? integer_power_of_ten(room - 1 + decimals) : 0;
+  wide_stores_ = (decimals == 0 ? 8 : 16) <= 2 * width;
+  static constexpr std::array<Cell (*)(const FixedImageWriter&, double, Text&), kWordDigits + 1>
+      kCellTexts = {&cell_text<0>, &cell_text<1>, &cell_text<2>, &cell_text<3>, &cell_text<4>,
+                    &cell_text<5>, &cell_text<6>, &cell_text<7>, &cell_text<8>};
+  static constexpr std::array<
+      std::size_t (*)(const FixedImageWriter&, char*, const double*, std::size_t), kWordDigits + 1>
+      kCellRuns = {&cells_with<0>, &cells_with<1>, &cells_with<2>, &cells_with<3>, &cells_with<4>,
+                   &cells_with<5>, &cells_with<6>, &cells_with<7>, &cells_with<8>};
+  cell_text_ = kCellTexts[static_cast<std::size_t>(decimals)];
+  cells_with_ = kCellRuns[static_cast<std::size_t>(decimals)];
+}
+
+void FixedImageWriter::store_exact(char* dst, const Text& text) const {
+  const auto width = static_cast<std::size_t>(width_);
+  std::memcpy(dst, &text.low, std::min<std::size_t>(width, 8));
+  if (width > 8) std::memcpy(dst + 8, &text.high, width - 8);
 }
 
 bool FixedImageWriter::write(char* dst, double x) const {
+  if (cell_text_ != nullptr) {
+    Text text;
+    switch (cell_text_(*this, x, text)) {
+      case Cell::kFits:
+        store_exact(dst, text);
+        return true;
+      case Cell::kRefused:
+        return false;
+      case Cell::kGeneral:
+        return write_general(dst, x);
+    }
+  }
   // "nan" or "inf" would fit a wide field, but no reader can take it for a number.
   if (!std::isfinite(x)) return false;
   if (fast_) {
@@ -184,11 +314,25 @@ bool FixedImageWriter::write(char* dst, double x) const {
       return true;
     }
   }
+  return write_general(dst, x);
+}
+
+bool FixedImageWriter::write_general(char* dst, double x) const {
+  if (!std::isfinite(x)) return false;
   std::string text = general_image(x, width_, decimals_);
   if (static_cast<int>(text.size()) > width_) return false;
   std::memset(dst, ' ', static_cast<std::size_t>(width_) - text.size());
   std::memcpy(dst + (static_cast<std::size_t>(width_) - text.size()), text.data(), text.size());
   return true;
+}
+
+std::size_t FixedImageWriter::write_cells(char* dst, const double* values,
+                                          std::size_t count) const {
+  if (cells_with_ != nullptr) return cells_with_(*this, dst, values, count);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!write(dst + k * static_cast<std::size_t>(width_), values[k])) return k;
+  }
+  return count;
 }
 
 bool write_fixed_image(char* dst, double x, int width, int decimals) {

@@ -2,6 +2,7 @@
 // the fixed-point image of a numeric field, and division where a zero divisor gives 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,13 +29,40 @@ class FixedImageWriter {
  public:
   FixedImageWriter(int width, int decimals);
   bool write(char* dst, double x) const;
+  // Writes values[k] into the cell dst[k * width, (k + 1) * width) for every k below count, as
+  // write would, from the first on. Returns the index of the first value refused, or count when
+  // every value fits: the cells before it hold their images, its own cell holds no image (it may
+  // have been written over) and those after it are untouched.
+  std::size_t write_cells(char* dst, const double* values, std::size_t count) const;
 
  private:
+  enum class Cell { kFits, kRefused, kGeneral };
+  struct Text {  // a cell's bytes from its start, little-endian
+    std::uint64_t low;
+    std::uint64_t high;
+  };
+  template <int kDecimals>
+  static Cell cell_text(const FixedImageWriter& writer, double x, Text& text);
+  template <int kDecimals>
+  static std::size_t cells_with(const FixedImageWriter& writer, char* dst, const double* values,
+                                std::size_t count);
+  bool write_general(char* dst, double x) const;
+  void store_exact(char* dst, const Text& text) const;
+
   int width_;
   int decimals_;
   bool fast_ = false;
   double positive_limit_ = 0.0;  // the rounded units of a value that fits stay below these
   double negative_limit_ = 0.0;
+  // The word-at-a-time kernels, for shapes with at most eight digits before the point, at most
+  // eight after it and at most 16 bytes in all; null for other shapes.
+  Cell (*cell_text_)(const FixedImageWriter&, double, Text&) = nullptr;
+  std::size_t (*cells_with_)(const FixedImageWriter&, char*, const double*, std::size_t) = nullptr;
+  int room_ = 0;  // the places before the point
+  std::uint64_t positive_units_limit_ = 0;
+  std::uint64_t negative_units_limit_ = 0;
+  // A cell may be stored as whole words whose tail lands in the next cell only.
+  bool wide_stores_ = false;
 };
 
 // Writes a whole number right-aligned in dst[0..width); false (dst untouched) when it does not fit.

@@ -15,6 +15,8 @@ RecordImage::RecordImage(const Table& table) {
     fields_.push_back({table.field_offset(k), static_cast<std::size_t>(shape.width),
                        FixedImageWriter(shape.width, shape.decimals)});
     if (shape.type == 'N') fields_.back().writer.write(zero_.data() + fields_.back().offset, 0.0);
+    uniform_ = uniform_ && shape.width == table.field(0).width &&
+               shape.decimals == table.field(0).decimals;
   }
   bytes_ = blank_;
 }
@@ -37,6 +39,29 @@ bool RecordImage::put_number(int position, double value) {
   const Field& f = fields_[static_cast<std::size_t>(position)];
   if (f.writer.write(bytes_.data() + f.offset, value)) return true;
   blank_field(f);
+  return false;
+}
+
+bool RecordImage::put_numbers(const double* values, int skipped) {
+  if (skipped < 0 || skipped >= field_count()) return put_run(0, values, field_count());
+  if (!put_run(0, values, skipped)) return false;
+  blank_field(fields_[static_cast<std::size_t>(skipped)]);
+  return put_run(skipped + 1, values + skipped + 1, field_count() - skipped - 1);
+}
+
+bool RecordImage::put_run(int first, const double* values, int count) {
+  if (!uniform_) {
+    for (int k = 0; k < count; ++k) {
+      if (!put_number(first + k, values[k])) return false;
+    }
+    return true;
+  }
+  if (count <= 0) return true;
+  const Field& start = fields_[static_cast<std::size_t>(first)];
+  const auto cells = static_cast<std::size_t>(count);
+  const std::size_t written = start.writer.write_cells(bytes_.data() + start.offset, values, cells);
+  if (written == cells) return true;
+  blank_field(fields_[static_cast<std::size_t>(first) + written]);
   return false;
 }
 

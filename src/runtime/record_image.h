@@ -43,6 +43,10 @@ class RecordImage {
   // decimals, right-aligned. False when the value has no image that fits (too wide, infinite,
   // not a number): the field is then left blank, and reads 0.
   bool put_number(int position, double value);
+  // Stores values[k] in field k for every field but `skipped` (-1: none), which is left blank, as
+  // put_number field by field from the first on: false at the first value that does not fit,
+  // whose field is then blank (the fields after it are as they were).
+  bool put_numbers(const double* values, int skipped);
   // A whole number, for fields without decimals; false (field blank) when it does not fit.
   bool put_integer(int position, std::int64_t value);
   // What a numeric field reads: the value of its image, 0 when blank.
@@ -58,8 +62,11 @@ class RecordImage {
     FixedImageWriter writer;
   };
   void blank_field(const Field& field);
+  bool put_run(int first, const double* values, int count);
 
   std::vector<Field> fields_;
+  // Every field has the shape of the first: a run of fields is one run of cells for its writer.
+  bool uniform_ = true;
   std::string blank_;
   std::string zero_;
   std::string bytes_;

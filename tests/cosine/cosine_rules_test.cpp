@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,45 @@ TEST(RowText, CellTextIsTheImageWithoutBlanksAndZeroForABlankCell) {
   EXPECT_EQ("0.316228", cell_text("  0.316228", "0.000000"));
   EXPECT_EQ("0.000000", cell_text("          ", "0.000000"));
   EXPECT_EQ("0", cell_text("      ", "0"));
+}
+
+// A row is the cell_text of every field, each followed by a blank. The cells are scanned a word
+// at a time, so the fields range from one byte to wider than two words, and the records hold
+// blank cells, cells full to the edge, blanks inside and after a text, and the last field's text
+// ending the record.
+TEST(RowText, RowsAreTheCellTextsOfEveryField) {
+  testing::ScratchDirectory scratch;
+  const std::vector<FieldSpec> kFields = {{"A", 'N', 1, 0}, {"B", 'N', 6, 0},  {"C", 'N', 10, 6},
+                                          {"D", 'N', 8, 0}, {"E", 'N', 17, 4}, {"F", 'N', 20, 2},
+                                          {"G", 'N', 9, 0}, {"H", 'N', 16, 0}, {"I", 'N', 3, 1}};
+  Table table = Table::create("t", kFields);
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int> byte(0, 3);
+  for (int record = 0; record < 400; ++record) {
+    std::string image(table.record_length(), ' ');
+    for (int k = 0; k < table.field_count(); ++k) {
+      const std::size_t offset = table.field_offset(k);
+      const auto width = static_cast<std::size_t>(kFields[static_cast<std::size_t>(k)].width);
+      // Blanks up to a random place, then digits, the point or blanks.
+      std::size_t start = std::uniform_int_distribution<std::size_t>(0, width)(random);
+      if (record % 5 == 0) start = record % 10 == 0 ? 0 : width;
+      for (std::size_t at = start; at < width; ++at) image[offset + at] = "1.7 "[byte(random)];
+    }
+    table.append_record(image);
+  }
+  RowText row(table);
+  for (table.go_top(); !table.eof(); table.skip()) {
+    std::string expected;
+    for (int k = 0; k < table.field_count(); ++k) {
+      const int decimals = kFields[static_cast<std::size_t>(k)].decimals;
+      const std::string zero = decimals == 0 ? "0" : "0." + std::string(decimals, '0');
+      const std::string_view image = table.record_image().substr(
+          table.field_offset(k),
+          static_cast<std::size_t>(kFields[static_cast<std::size_t>(k)].width));
+      expected += std::string(cell_text(image, zero)) + ' ';
+    }
+    ASSERT_EQ(row.build(table), expected) << "record " << table.record_number();
+  }
 }
 
 TEST(CellCosine, NeedsBothSumsOfSquaresPositive) {

@@ -208,6 +208,44 @@ TEST(FixedImageTest, EveryWriterMatchesPrintfOfTheRoundedValue) {
   }
 }
 
+// A run of cells is written as the writer writes each cell alone. Each value stands between two
+// that fit, so a cell stored past its end shows in its neighbours; the bytes after the run must
+// stay as they were, and a refusal must stop the run at that cell, leaving the later cells alone.
+TEST(FixedImageTest, CellRunsMatchPrintfAndStopAtTheFirstRefusal) {
+  std::mt19937_64 random(20261213);
+  constexpr std::size_t kSlack = 24;
+  for (int decimals = 0; decimals <= 20; ++decimals) {
+    std::vector<double> values = boundary_values(decimals, random);
+    for (double x : {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.5, -0.5, 1.5, -2.5}) values.push_back(x);
+    for (int width = 1; width <= 24; ++width) {
+      const auto cell = static_cast<std::size_t>(width);
+      const FixedImageWriter writer(width, decimals);
+      // The widest whole number that fits (at most 15 digits, all exact), so that a neighbour's
+      // bytes are digits up to the point.
+      const int room = std::min(width - (decimals > 0 ? decimals + 1 : 0), 15);
+      const double neighbour = std::pow(10.0, room) - 1;
+      const std::string neighbour_image = printf_image(neighbour, width, decimals);
+      if (neighbour_image.size() > cell) continue;  // nothing fits this shape
+      for (double x : values) {
+        const double run[] = {neighbour, x, neighbour};
+        std::string bytes(3 * cell + kSlack, '#');
+        const std::string image = printf_image(x, width, decimals);
+        const bool fits = std::isfinite(x) && image.size() <= cell;  // "nan" is no number
+        const std::size_t written = writer.write_cells(bytes.data(), run, 3);
+        std::string expected = neighbour_image;
+        if (fits) {
+          expected += image + neighbour_image;
+        } else {
+          expected += bytes.substr(cell, cell) + std::string(cell, '#');
+        }
+        expected += std::string(kSlack, '#');
+        ASSERT_EQ(written, fits ? 3u : 1u) << x << " in N" << width << "." << decimals;
+        ASSERT_EQ(bytes, expected) << x << " in N" << width << "." << decimals;
+      }
+    }
+  }
+}
+
 TEST(IntegerImageTest, MatchesPrintfAtEveryPowerOfTen) {
   std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
                                       std::numeric_limits<std::int64_t>::min()};

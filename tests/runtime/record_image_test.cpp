@@ -51,6 +51,40 @@ TEST(RecordImageTest, AValueThatDoesNotFitLeavesTheFieldBlank) {
   EXPECT_EQ(image.cell(0), 0.0);
 }
 
+// A row stored at once is the row stored field by field, the skipped field blank, for a layout of
+// one shape (written as one run of cells) and for a mixed one; a value that does not fit stops the
+// row at its field, which is left blank, the fields after it as they were.
+TEST(RecordImageTest, RowsStoredAtOnceAreRowsStoredFieldByField) {
+  testing::ScratchDirectory scratch;
+  Table uniform = Table::create("u", {{"A", 'N', 6, 0}, {"B", 'N', 6, 0}, {"C", 'N', 6, 0}});
+  Table mixed = Table::create("m", {{"A", 'N', 4, 0}, {"B", 'N', 10, 6}, {"C", 'N', 6, 0}});
+  for (Table* table : {&uniform, &mixed}) {
+    RecordImage by_row(*table);
+    RecordImage by_field(*table);
+    const double kValues[] = {-999, 0.333, 1024};
+    for (int skipped : {-1, 0, 1, 2}) {
+      SCOPED_TRACE(table->file_name() + " skipping " + std::to_string(skipped));
+      by_row.clear_to_zero();
+      by_field.clear();
+      for (int k = 0; k < 3; ++k) {
+        if (k != skipped) {
+          EXPECT_TRUE(by_field.put_number(k, kValues[k]));
+        }
+      }
+      EXPECT_TRUE(by_row.put_numbers(kValues, skipped));
+      EXPECT_EQ(by_row.bytes(), by_field.bytes());
+    }
+    SCOPED_TRACE(table->file_name());
+    const double kTooWide[] = {7, 1e7, 8};
+    by_row.clear_to_zero();
+    by_field.clear_to_zero();
+    EXPECT_TRUE(by_field.put_number(0, 7));
+    EXPECT_FALSE(by_field.put_number(1, 1e7));
+    EXPECT_FALSE(by_row.put_numbers(kTooWide, -1));
+    EXPECT_EQ(by_row.bytes(), by_field.bytes());
+  }
+}
+
 // A template kept as bytes comes back whole; clearing from a field blanks it and all after it.
 TEST(RecordImageTest, TemplatesAndClearingFromAField) {
   testing::ScratchDirectory scratch;
