@@ -62,7 +62,6 @@ void ColumnStatistics::complete() {
 }
 
 void ColumnStatistics::add_record(std::string_view record_image) {
-  ++document_count_;
   nonzero_.clear();
   // Most cells hold the zero image, so the record is compared with an all-zero record eight bytes
   // at a time, and only the cells under the bytes that differ are read.
@@ -88,23 +87,27 @@ void ColumnStatistics::add_record(std::string_view record_image) {
   }
   // A record shorter than the table's (which the table never hands out) reads as blanks beyond
   // its end, and blank cells read 0.
+  add_document(nonzero_);
+}
+
+void ColumnStatistics::add_document(const std::vector<Cell>& nonzero_cells) {
+  ++document_count_;
   // Only the nonzero cells contribute; adding the zero products would not change any sum.
   // The nonzero cells come in word order, so every product lands in the upper triangle.
-  for (std::size_t a = 0; a < nonzero_.size(); ++a) {
-    const Cell& cell = nonzero_[a];
+  for (std::size_t a = 0; a < nonzero_cells.size(); ++a) {
+    const Cell& cell = nonzero_cells[a];
+    sums_[static_cast<std::size_t>(cell.word)] += cell.value;
     double* upper_row = products_.data() +
                         static_cast<std::size_t>(cell.word) * static_cast<std::size_t>(word_count_);
-    for (std::size_t b = a; b < nonzero_.size(); ++b) {
-      upper_row[nonzero_[b].word] += cell.value * nonzero_[b].value;
+    for (std::size_t b = a; b < nonzero_cells.size(); ++b) {
+      upper_row[nonzero_cells[b].word] += cell.value * nonzero_cells[b].value;
     }
   }
 }
 
 void ColumnStatistics::add_cell(int word, std::string_view record_image) {
   double value = layout_.cell(record_image, word);
-  if (value == 0.0) return;
-  sums_[static_cast<std::size_t>(word)] += value;
-  nonzero_.push_back({word, value});
+  if (value != 0.0) nonzero_.push_back({word, value});
 }
 
 double morvo_threshold(const ColumnStatistics& statistics) {

@@ -1,7 +1,7 @@
-// The per-word sums that the whole co-word analysis rests on, gathered in one pass over the
-// records of the matrix table: each word's total count S, and the products of every pair of
-// columns summed over the documents (the matrix X^T X, whose diagonal is each word's sum of
-// squares Q).
+// The per-word sums that the whole co-word analysis rests on, gathered document by document in
+// record order, either from the counts as they are written or in one pass over the records of the
+// matrix table: each word's total count S, and the products of every pair of columns summed over
+// the documents (the matrix X^T X, whose diagonal is each word's sum of squares Q).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,12 @@ namespace lexomat {
 
 class ColumnStatistics {
  public:
+  // One of a document's cells that is not 0.
+  struct Cell {
+    int word;
+    double value;
+  };
+
   // One word per field of the matrix table, in field order.
   explicit ColumnStatistics(const Table& matrix);
 
@@ -24,6 +30,9 @@ class ColumnStatistics {
   // them (a blank cell is 0). Documents must come in record order, so that every sum is taken in
   // the same order as a pass over the table would take it.
   void add_record(std::string_view record_image);
+  // Adds one document given by its cells that are not 0, in word order. Every sum comes out the
+  // same, bit for bit, as from add_record() of a record whose cells read these values.
+  void add_document(const std::vector<Cell>& nonzero_cells);
 
   int word_count() const { return word_count_; }
   std::uint32_t document_count() const { return document_count_; }
@@ -38,10 +47,6 @@ class ColumnStatistics {
   const double* row(int i) const;
 
  private:
-  struct Cell {
-    int word;
-    double value;
-  };
   // Reads the word's cell; a nonzero value joins the record's nonzero cells.
   void add_cell(int word, std::string_view record_image);
 

@@ -2,6 +2,8 @@
 // closing statistics, in nine steps.
 #include "cosine/cosine.h"
 
+#include <utility>
+
 #include "cosine/closing_statistics.h"
 #include "cosine/cooccurrence.h"
 #include "cosine/dl_export.h"
@@ -11,11 +13,11 @@
 
 namespace lexomat {
 
-void cosine() {
+void cosine(std::optional<ColumnStatistics> counted) {
   // step 1: the empty co-occurrence and cosine tables, one blank record per word
   ResultTables tables = build_result_tables();
   // step 2: matrix2, the column statistics and the threshold
-  Matrix2 matrix2 = build_matrix2();
+  Matrix2 matrix2 = build_matrix2(std::move(counted));
   double vmorvo = matrix2.vmorvo;
   // step 3: the co-occurrences
   StoredCooccurrences stored = fill_cooccurrences(tables.coocc, matrix2.statistics);

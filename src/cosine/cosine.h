@@ -2,10 +2,16 @@
 // Pajek files, and the closing statistics on the console.
 #pragma once
 
+#include <optional>
+
+#include "cosine/column_statistics.h"
+
 namespace lexomat {
 
 // Builds coocc, cosine and matrix2 from the matrix table, writes coocc.dat and cosine.dat, and
-// shows the closing statistics. Starts and ends with no table open.
-void cosine();
+// shows the closing statistics. Starts and ends with no table open. `counted`, when given, are
+// the completed column statistics of the matrix table as it stands, which then need not be read
+// back from its records.
+void cosine(std::optional<ColumnStatistics> counted = std::nullopt);
 
 }  // namespace lexomat

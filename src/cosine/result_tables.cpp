@@ -65,18 +65,20 @@ ResultTables build_result_tables() {
   return {std::move(coocc), std::move(cosine_table)};
 }
 
-Matrix2 build_matrix2() {
+Matrix2 build_matrix2(std::optional<ColumnStatistics> counted) {
   // matrix2's records are the matrix's records byte for byte, so the sums are taken while the
-  // matrix is still open, in one pass over it.
+  // matrix is still open, in one pass over it, when they are not in hand already.
   Table matrix = Table::open(kMatrixTable);
   matrix.copy_to(kMatrix2Table);
-  Matrix2 result{ColumnStatistics(matrix), {}, 0.0};
+  Matrix2 result{counted ? std::move(*counted) : ColumnStatistics(matrix), {}, 0.0};
   ColumnStatistics& statistics = result.statistics;
-  matrix.for_each_record([&] {
-    check_interrupt();
-    statistics.add_record(matrix.record_image());
-  });
-  statistics.complete();
+  if (!counted) {
+    matrix.for_each_record([&] {
+      check_interrupt();
+      statistics.add_record(matrix.record_image());
+    });
+    statistics.complete();
+  }
   matrix.close();
 
   Table matrix2 = Table::open(kMatrix2Table);

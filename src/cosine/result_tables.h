@@ -2,6 +2,7 @@
 // and cosine tables, and matrix2, the matrix with each word's sum of squares as a last record.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "cosine/column_statistics.h"
@@ -25,9 +26,9 @@ struct Matrix2 {
   double vmorvo = 0.0;
 };
 
-// Copies "matrix" to "matrix2", gathers the column statistics in one pass over its records, and
-// appends the sum-of-squares record (an overflowing Q raises the error box, word by word).
-// matrix2 is closed again on return.
-Matrix2 build_matrix2();
+// Copies "matrix" to "matrix2", gathers the column statistics in one pass over its records unless
+// `counted` already holds them (completed), and appends the sum-of-squares record (an
+// overflowing Q raises the error box, word by word). matrix2 is closed again on return.
+Matrix2 build_matrix2(std::optional<ColumnStatistics> counted);
 
 }  // namespace lexomat

@@ -1,6 +1,8 @@
 #include "main/lexomat.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "cosine/cosine.h"
 #include "main/answers.h"
@@ -92,9 +94,10 @@ void lexomat() {
     StageScope normaliser("leest");
     leest(v2);
   }
+  std::optional<ColumnStatistics> counted;
   {
     StageScope matrix("matrix table");
-    build_matrix_table(v2);
+    counted = build_matrix_table(v2);
   }
 
   // Scratch tables only: a word list called temp.txt or template.txt must survive the run.
@@ -103,7 +106,7 @@ void lexomat() {
 
   {
     StageScope co_words("cosine");
-    cosine();
+    cosine(std::move(counted));
   }
 
   full_reset();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/document_numbers.h"
@@ -69,10 +70,13 @@ Table create_matrix_table(const std::vector<Word>& words) {
 // counts written into a template that holds 0 in their fields and blanks in the others. A count
 // that does not fit its field goes, like every field after it, through the table's own store, so
 // the error box comes in word order and the fields before it are already written.
+// While every record is written whole as one image, each record holds exactly its counts (an
+// unstored field is blank and reads 0), so the column statistics are taken from the counts in
+// hand; the first record that is not written that way gives them up.
 class CountRecordWriter {
  public:
   CountRecordWriter(Table& matrix, const std::vector<Word>& words)
-      : matrix_(matrix), image_(matrix) {
+      : matrix_(matrix), image_(matrix), statistics_(std::in_place, matrix) {
     const std::size_t field_count =
         std::min(words.size(), static_cast<std::size_t>(matrix.field_count()));
     std::vector<std::string> searches;
@@ -95,6 +99,7 @@ class CountRecordWriter {
     framed_.push_back(' ');
     counter_->count(framed_, counts_);
     image_.assign(template_);
+    nonzero_cells_.clear();
     std::size_t first_through_table = fields_.size();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const StoredField& field = fields_[i];
@@ -104,14 +109,25 @@ class CountRecordWriter {
         first_through_table = i;
         break;
       }
+      nonzero_cells_.push_back({field.position, static_cast<double>(counts_[i])});
     }
     if (first_through_table < fields_.size()) {
+      statistics_.reset();
       image_.clear_from(fields_[first_through_table].position);
+    } else if (statistics_) {
+      statistics_->add_document(nonzero_cells_);
     }
     matrix_.append_record(image_.bytes());
     for (std::size_t i = first_through_table; i < fields_.size(); ++i) {
       matrix_.put_number(fields_[i].position, static_cast<double>(counts_[i]));
     }
+  }
+
+  // Once every record is written: the column statistics of the records as stored, or nothing
+  // when a record does not hold exactly its counts.
+  std::optional<ColumnStatistics> take_statistics() {
+    if (statistics_) statistics_->complete();
+    return std::move(statistics_);
   }
 
  private:
@@ -127,11 +143,13 @@ class CountRecordWriter {
   std::optional<WordCounter> counter_;
   std::string framed_;
   std::vector<std::size_t> counts_;
+  std::vector<ColumnStatistics::Cell> nonzero_cells_;  // the current record's, reused
+  std::optional<ColumnStatistics> statistics_;
 };
 
 }  // namespace
 
-void build_matrix_table(double v2) {
+std::optional<ColumnStatistics> build_matrix_table(double v2) {
   const std::vector<Word> words = read_words_and_copy_structure();
   Table matrix = create_matrix_table(words);
   Table title = Table::open("title");
@@ -145,6 +163,7 @@ void build_matrix_table(double v2) {
   }
   title.close();
   matrix.close();
+  return writer.take_statistics();
 }
 
 }  // namespace lexomat

@@ -188,6 +188,26 @@ TEST(ColumnStatistics, SumsTheCellsAsTheTableReadsThem) {
   EXPECT_EQ(-2.0, statistics.product_sum(2, 3));
 }
 
+TEST(ColumnStatistics, CompleteMirrorsEveryProductIntoTheLowerHalf) {
+  std::mt19937 random(11);
+  for (int n : {1, 2, 7, 8, 9, 16, 17, 40}) {
+    SCOPED_TRACE(n);
+    CountTable matrix(n);
+    ColumnStatistics statistics(matrix.table());
+    for (int d = 0; d < 6; ++d) {
+      std::vector<std::string> cells;
+      for (int w = 0; w < n; ++w) cells.push_back(std::to_string(random() % 4));
+      statistics.add_record(record(cells));
+    }
+    statistics.complete();
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        ASSERT_EQ(statistics.product_sum(i, j), statistics.row(i)[j]) << i << ", " << j;
+      }
+    }
+  }
+}
+
 TEST(MorvoThreshold, TwoLargestRatiosOverTheDocuments) {
   const struct {
     const char* name;

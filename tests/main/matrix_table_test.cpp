@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cosine/column_statistics.h"
 #include "main/document_fixtures.h"
 #include "runtime/table.h"
 #include "test_support.h"
@@ -49,6 +52,30 @@ std::string repeated(const std::string& word, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += " " + word;
   return text + " ";
+}
+
+// The column statistics read back from the matrix table's records, as the co-word analysis takes
+// them when none are handed to it.
+ColumnStatistics read_back_statistics() {
+  Table matrix = Table::open("matrix");
+  ColumnStatistics statistics(matrix);
+  matrix.for_each_record([&] { statistics.add_record(matrix.record_image()); });
+  statistics.complete();
+  matrix.close();
+  return statistics;
+}
+
+// Every sum, and both triangles of the products, exactly equal.
+void expect_same_statistics(const ColumnStatistics& expected, const ColumnStatistics& actual) {
+  ASSERT_EQ(expected.word_count(), actual.word_count());
+  EXPECT_EQ(expected.document_count(), actual.document_count());
+  const int n = expected.word_count();
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(expected.sum(i), actual.sum(i)) << "word " << i;
+    for (int j = 0; j < n; ++j) {
+      ASSERT_EQ(expected.row(i)[j], actual.row(i)[j]) << "words " << i << ", " << j;
+    }
+  }
 }
 
 class MatrixTableTest : public ::testing::Test {
@@ -95,6 +122,66 @@ TEST_F(MatrixTableTest, OneFieldPerWordNamedByVarnameAndOneRecordPerDocument) {
   ASSERT_EQ(6u, rows.size());
   EXPECT_EQ(" v1        N  5    ", rows[0]);
   EXPECT_EQ(" v7        N  5    ", rows[5]);
+}
+
+TEST_F(MatrixTableTest, StatisticsFromTheCountsEqualThoseReadBackFromTheRecords) {
+  // Words that overlap and contain one another, a blank word, one that begins with a tab and one
+  // with leading blanks (the first two are never stored), and one that occurs nowhere.
+  make_word_table({{"A", "v1"},
+                   {"", "v2"},
+                   {"A B", "v3"},
+                   {"B", "v4"},
+                   {"\tB", "v5"},
+                   {"  C", "v6"},
+                   {"AB", "v7"},
+                   {"NEVER", "v8"},
+                   {"B B", "v9"}});
+  const std::string tokens[] = {"A", "B", "C", "AB", "\tB", "ABC"};
+  std::mt19937 random(7);
+  std::vector<std::string> documents = {"", " ", repeated("B", 30000), repeated("A", 99999)};
+  for (int d = 0; d < 60; ++d) {
+    std::string text;
+    const int length = d % 5 == 0 ? 0 : static_cast<int>(random() % 400);
+    for (int t = 0; t < length; ++t) text += tokens[random() % std::size(tokens)] + " ";
+    documents.push_back(text);
+  }
+  make_document_table(documents);
+
+  ScriptedErrors errors;
+  const std::optional<ColumnStatistics> counted =
+      build_matrix_table(static_cast<double>(documents.size()));
+  ASSERT_TRUE(counted.has_value());
+  EXPECT_TRUE(errors.seen.empty());
+  const ColumnStatistics read = read_back_statistics();
+  expect_same_statistics(read, *counted);
+  // The corpus reaches what it is meant to: large counts, words found together, words never found.
+  EXPECT_GE(counted->sum_of_squares(0), 99999.0 * 99999.0);
+  EXPECT_GT(counted->product_sum(0, 3), 0.0);
+  EXPECT_GT(counted->product_sum(2, 8), 0.0);
+  for (int unfound : {1, 4, 7}) EXPECT_EQ(0.0, counted->sum(unfound)) << "word " << unfound;
+}
+
+TEST_F(MatrixTableTest, NoStatisticsFromTheCountsOnceARecordDoesNotHoldThem) {
+  make_word_table({{"A", "v1"}, {"B", "v2"}});
+  const struct {
+    const char* name;
+    std::vector<std::string> documents;
+    bool counted;
+  } kCases[] = {
+      {"every count fits", {" A B ", repeated("A", 99999)}, true},
+      {"a count too wide in the last record", {" A B ", repeated("A", 100000)}, false},
+      {"a count too wide in the first record", {repeated("B", 100000), " A "}, false},
+      {"no documents", {}, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    make_document_table(c.documents);
+    ScriptedErrors errors;
+    const std::optional<ColumnStatistics> counted =
+        build_matrix_table(static_cast<double>(c.documents.size()));
+    ASSERT_EQ(c.counted, counted.has_value());
+    if (counted) expect_same_statistics(read_back_statistics(), *counted);
+  }
 }
 
 TEST_F(MatrixTableTest, DocumentCountTakesTheWholePart) {
