@@ -1,5 +1,6 @@
 #include "cosine/result_tables.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -41,9 +42,10 @@ Table create_result_table(const char* name, const char* file_name) {
   return create_from_structure(name, kStructureTable);
 }
 
-// One blank record per field: record i belongs to word i.
+// One blank record per field: record i belongs to word i. They reach the file as they are filled
+// in, or blank when the table is closed before that.
 void append_word_records(Table& table) {
-  for (int k = 0; k < table.field_count(); ++k) table.append_blank();
+  table.append_blanks(static_cast<std::uint32_t>(table.field_count()));
   table.go_top();
 }
 

@@ -26,8 +26,13 @@ void RecordWindow::load(std::uint32_t record, std::uint32_t record_count) {
       std::min(capacity(sequential ? kWindowBytes : kSmallWindowBytes), record_count - record + 1);
   std::size_t bytes = static_cast<std::size_t>(count) * record_length_;
   bytes_.resize(bytes);
-  std::size_t got = file_.read_at(bytes_.data(), bytes, record_offset(record));
-  // The file was cut short behind our back: what is missing reads as blank records.
+  const std::uint32_t stored = record <= on_disk_ ? std::min(count, on_disk_ - record + 1) : 0;
+  std::size_t got = 0;
+  if (stored > 0) {
+    got = file_.read_at(bytes_.data(), static_cast<std::size_t>(stored) * record_length_,
+                        record_offset(record));
+  }
+  // Records not written yet are blank; a file cut short behind our back reads the same way.
   if (got < bytes) std::memset(bytes_.data() + got, ' ', bytes - got);
   first_ = record;
   count_ = count;
@@ -66,10 +71,36 @@ char* RecordWindow::append(std::uint32_t record) {
 
 void RecordWindow::flush() {
   if (dirty_begin_ == dirty_end_) return;
+  if (first_ + dirty_begin_ > on_disk_ + 1) {
+    // The blank records between the file's end and the window are written first; those the
+    // window holds unchanged are blank, and go along with the changed ones in one write.
+    write_blanks(on_disk_ + 1, first_ - 1);
+    dirty_begin_ = on_disk_ + 1 - first_;
+  }
   file_.write_at(bytes_.data() + static_cast<std::size_t>(dirty_begin_) * record_length_,
                  static_cast<std::size_t>(dirty_end_ - dirty_begin_) * record_length_,
                  record_offset(first_ + dirty_begin_));
+  on_disk_ = std::max(on_disk_, first_ + dirty_end_ - 1);
   dirty_begin_ = dirty_end_ = 0;
+}
+
+void RecordWindow::flush_through(std::uint32_t record_count) {
+  flush();
+  if (record_count > on_disk_) write_blanks(on_disk_ + 1, record_count);
+}
+
+void RecordWindow::write_blanks(std::uint32_t first, std::uint32_t last) {
+  if (last < first) return;
+  const std::uint32_t per_write = capacity(kWindowBytes);
+  const std::string blanks(
+      static_cast<std::size_t>(std::min(per_write, last - first + 1)) * record_length_, ' ');
+  for (std::uint32_t record = first; record <= last;) {
+    const std::uint32_t count = std::min(per_write, last - record + 1);
+    file_.write_at(blanks.data(), static_cast<std::size_t>(count) * record_length_,
+                   record_offset(record));
+    record += count;
+    on_disk_ = std::max(on_disk_, record - 1);
+  }
 }
 
 void RecordWindow::drop() {

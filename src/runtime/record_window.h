@@ -2,6 +2,10 @@
 // memory, with the changed part of it written back in one piece. A run of skips or appends moves
 // the window a whole large window at a time; a jump (go_to, an index order) loads a small one,
 // so visiting records out of order does not read megabytes per record.
+//
+// Records past those the file holds are blank until written: a table that is given many blank
+// records at once (to be filled in later) writes each of them once, when a record after it is
+// written or the table is closed, and never reads them back.
 #pragma once
 
 #include <cstddef>
@@ -27,13 +31,17 @@ class RecordWindow {
 
   // Where the records begin and how long each is; the window must be empty.
   void set_layout(std::size_t header_length, std::size_t record_length);
+  // How many records, from the first, the file holds. Records after them that the window holds
+  // unchanged are blank.
+  void set_records_on_disk(std::uint32_t count) { on_disk_ = count; }
   // Where a record (from 1) begins in the file.
   std::uint64_t record_offset(std::uint32_t record) const;
   // How many records a window of `bytes` holds: at least one.
   std::uint32_t capacity(std::size_t bytes) const;
 
   // Makes `record` (of the table's `record_count`) present, reading it and the records after it
-  // when the window does not hold it. Records the file is too short for read as blank records.
+  // when the window does not hold it. Records the file does not hold, or is too short for, read
+  // as blank records.
   void load(std::uint32_t record, std::uint32_t record_count);
   // The bytes of a record the window holds.
   char* bytes_of(std::uint32_t record);
@@ -44,8 +52,12 @@ class RecordWindow {
   // by the caller), marked changed.
   char* append(std::uint32_t record);
 
-  // Writes the changed records.
+  // Writes the changed records, after the blank records between the file's last one and them:
+  // the file always holds whole records from the first on.
   void flush();
+  // Writes the changed records and then every blank record up to `record_count` the file does
+  // not hold yet, so that the file holds all of the table's records.
+  void flush_through(std::uint32_t record_count);
   // Writes the changed records and empties the window.
   void drop();
 
@@ -60,6 +72,9 @@ class RecordWindow {
   std::uint32_t count_ = 0;
   std::uint32_t dirty_begin_ = 0;
   std::uint32_t dirty_end_ = 0;
+  std::uint32_t on_disk_ = 0;
+  // Writes blank records first .. last (none when last < first).
+  void write_blanks(std::uint32_t first, std::uint32_t last);
 };
 
 }  // namespace lexomat

@@ -217,7 +217,7 @@ struct Table::Impl {
 
   // Writes everything pending, so that another instance of the file reads it.
   void flush_all() {
-    window.flush();
+    window.flush_through(record_count);
     if (memo) memo->flush();
     if (changed) write_header_now();
   }
@@ -301,7 +301,7 @@ struct Table::Impl {
 
   void close() {
     refresh_index();
-    window.flush();
+    window.flush_through(record_count);
     if (memo) memo->close();
     if (changed) {
       write_header_now();
@@ -319,7 +319,7 @@ struct Table::Impl {
   void close_quietly() {
     file.set_quiet();
     try {
-      window.flush();
+      window.flush_through(record_count);
     } catch (...) {
     }
     try {
@@ -436,6 +436,8 @@ Table Table::open(std::string_view name) {
   std::uint64_t present = (size - impl->header_length) / impl->record_length;
   impl->record_count =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(header->record_count, present));
+  impl->window.set_records_on_disk(
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(present, UINT32_MAX)));
   impl->header = bytes.substr(0, dbf::kHeaderSize);
   if (has_memo) impl->memo = MemoFile::open(with_extension(file_name, ".dbt"));
   impl->register_instance();
@@ -492,6 +494,15 @@ void Table::skip() { impl_->skip(); }
 void Table::append_blank() {
   char* record = impl_->append_slot();
   std::memset(record, ' ', impl_->record_length);
+}
+
+void Table::append_blanks(std::uint32_t count) {
+  if (count == 0) return;
+  Impl& impl = *impl_;
+  impl.record_count += count;
+  impl.changed = true;
+  if (impl.index) impl.index_stale = true;
+  impl.position_on(impl.record_count);
 }
 
 void Table::append_record(std::string_view image) {
@@ -604,6 +615,7 @@ void Table::for_each_record(const std::function<void()>& action) {
 
 void Table::pack() {
   Impl& impl = *impl_;
+  impl.window.flush_through(impl.record_count);
   impl.window.drop();
   // Records move only toward the start of the file, so each piece is read before the kept
   // records of it are written over the place where it began.
@@ -633,6 +645,7 @@ void Table::pack() {
   impl.changed = true;
   impl.write_header_now();
   impl.file.truncate(impl.record_offset(kept + 1));
+  impl.window.set_records_on_disk(kept);
   if (impl.index) impl.build_index(impl.index->key_field());
   impl.go_top();
 }
@@ -645,11 +658,12 @@ void Table::copy_to(std::string_view name) {
   }
   if (memo_fields.empty() && !impl_->index) {
     // Records in record order and nothing to translate: the bytes are copied as they stand.
-    impl_->window.flush();
+    impl_->window.flush_through(impl_->record_count);
     std::uint64_t length = static_cast<std::uint64_t>(impl_->record_count) * impl_->record_length;
     // Counted before the copy, so that a copy cut short by a failed write still counts the whole
-    // records it got.
+    // records it got (and no blank is written over them).
     copy.impl_->record_count = impl_->record_count;
+    copy.impl_->window.set_records_on_disk(impl_->record_count);
     copy.impl_->changed = true;
     copy.impl_->file.copy_from(impl_->file, impl_->header_length, length,
                                copy.impl_->header_length);

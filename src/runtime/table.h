@@ -69,6 +69,11 @@ class Table {
 
   // Adds an all-blank record at the end and makes it current.
   void append_blank();
+  // Adds `count` all-blank records at the end and makes the last current, as many append_blank
+  // calls would, but writes none of them yet: a blank record reaches the file when a record after
+  // it is written or the table is closed, however the run ends, so that a table filled in after
+  // it is made writes each record once.
+  void append_blanks(std::uint32_t count);
   // Adds a record whose image (deleted mark included, record_length() bytes) is given, and makes
   // it current. The fast path for tables written record by record.
   void append_record(std::string_view image);

@@ -120,7 +120,7 @@ TEST_F(Endings, AnAllocationFailureIsAnAbortThatClosesTheTables) {
 #endif
   write_dense_corpus(dir());
   // Room to start, none for the stages' record windows and matrices.
-  RunResult run = run_lexomat(dir(), answers("words", "3000"), "ulimit -v 16000;");
+  RunResult run = run_lexomat(dir(), answers("words", "3000"), "ulimit -v 14000;");
   EXPECT_EQ(run.exit_status, 2);
   EXPECT_NE(run.output.find("std::bad_alloc"), std::string::npos) << run.output.substr(0, 2000);
   EXPECT_EQ(damaged_tables(dir()), std::vector<std::string>{});

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_support.h"
@@ -187,6 +189,30 @@ TEST_F(Faults, DiskFullAtEachFileLeavesEveryTableWhole) {
     EXPECT_NE(run.output.find("file '" + std::string(c.target) + "'"), std::string::npos)
         << run.output;
     EXPECT_EQ(damaged_tables(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// A sum of squares too wide for its field stops the run after the co-occurrence and cosine
+// tables are made and before they are filled: each is left whole, one blank record per word.
+TEST_F(Faults, AbortBeforeTheResultTablesAreFilledLeavesThemBlank) {
+  write("words.txt", "bee\nhive\nwasp\n");
+  std::string busy;
+  for (int i = 0; i < 400; ++i) busy += "bee ";  // 400 fits a count, 400 squared does not
+  write("text1.txt", busy + "hive");
+  write("text2.txt", "wasp hive");
+  RunResult run = run_lexomat(dir_.path(), answers("words", "2") + "a\n");
+  ASSERT_EQ(run.exit_status, 2) << run.output.substr(0, 3000);
+  EXPECT_EQ(occurrences(run.output, "Run-time error 205"), 1u) << run.output;
+  EXPECT_EQ(damaged_tables(dir_.path()), std::vector<std::string>{});
+  for (const auto& [name, record_length] :
+       {std::pair{"coocc.dbf", 1 + 3 * 6}, std::pair{"cosine.dbf", 1 + 3 * 10}}) {
+    SCOPED_TRACE(name);
+    const std::string table = file(name);
+    const std::size_t header_length =
+        table_check::little_endian(table, table_check::kHeaderLengthAt, 2);
+    EXPECT_EQ(table_check::little_endian(table, table_check::kRecordCountAt, 4), 3u);
+    EXPECT_EQ(table.substr(std::min(header_length, table.size())),
+              std::string(3 * record_length, ' '));
   }
 }
 

@@ -560,6 +560,85 @@ TEST(Table, AbortAfterAFailedWriteCountsTheWholeRecordsOnDisk) {
   }
 }
 
+// Blank records given at once reach the file only when records after them are written or the
+// table is closed; until then they read as blank. Records 40,001 bytes long, so that a record
+// window holds 26 of them and a hundred blanks cross several windows.
+TEST(Table, BlankRecordsGivenAtOnceAreWrittenWhereverTheRunEnds) {
+  const std::vector<FieldSpec> kWide = {{"text", 'C', 40000, 0}};
+  constexpr std::uint32_t kBlanks = 100;
+  const struct {
+    const char* what;
+    std::vector<std::uint32_t> writes;  // records given a text, in this order
+    bool append_after = false;          // then a record appended after the blanks
+    bool aborted = false;               // the table closed by its destructor
+  } kCases[] = {
+      {"none written", {}},
+      {"in order, closed on the way out", {1, 2, 3, 27, 28, 40}, false, true},
+      {"out of order, far ahead first", {90, 5, 70, 30, 6, 100}},
+      {"the last alone, on the way out", {100}, false, true},
+      {"one appended after them", {50}, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    std::vector<std::string> model(kBlanks, std::string(40001, ' '));
+    {
+      Table table = Table::create("wide", kWide);
+      table.append_blanks(kBlanks);
+      EXPECT_EQ(kBlanks, table.record_count());
+      EXPECT_EQ(kBlanks, table.record_number());
+      EXPECT_EQ(65u, std::filesystem::file_size("wide.dbf"));  // only the header so far
+      for (std::uint32_t record : c.writes) {
+        const std::string text = "record " + std::to_string(record);
+        table.go_to(record);
+        EXPECT_EQ(model[record - 1], table.record_image());
+        table.put_text(0, text);
+        model[record - 1].replace(1, text.size(), text);
+      }
+      if (c.append_after) {
+        table.append_record(std::string(40001, '*'));
+        model.push_back(std::string(40001, '*'));
+      }
+      // Every record reads as the model has it, written or not.
+      std::uint32_t number = 0;
+      for (table.go_top(); !table.eof(); table.skip()) {
+        ASSERT_EQ(model[number++], table.record_image()) << "record " << number;
+      }
+      EXPECT_EQ(model.size(), number);
+      if (!c.aborted) table.close();
+    }
+    const std::string bytes = read_bytes("wide.dbf");
+    EXPECT_EQ(model.size(), stored_count("wide.dbf"));
+    ASSERT_EQ(65u + model.size() * 40001, bytes.size());
+    for (std::size_t r = 0; r < model.size(); ++r) {
+      ASSERT_EQ(model[r], bytes.substr(65 + r * 40001, 40001)) << "record " << r + 1;
+    }
+  }
+}
+
+// A disk that fills while blank records are written: Abort leaves the whole records that fit,
+// the one written among them included.
+TEST(Table, BlankRecordsGivenAtOnceOnAFullDiskLeaveTheWholeRecordsThatFit) {
+  ScratchDirectory dir;
+  constexpr rlim_t kRoom = 1000000;  // the header of 65 bytes and 24 records, then 39,959 bytes
+  ScriptedErrors errors({Choice::abort});
+  {
+    testing::FileSizeLimit full(kRoom);
+    Table table = Table::create("wide", {{"text", 'C', 40000, 0}});
+    table.append_blanks(100);
+    table.go_to(10);
+    table.put_text(0, "ten");
+    EXPECT_THROW(table.close(), RunAborted);
+  }
+  EXPECT_EQ(1u, errors.seen.size());
+  const std::string bytes = read_bytes("wide.dbf");
+  EXPECT_EQ(24u, stored_count("wide.dbf"));
+  ASSERT_EQ(65u + 24 * 40001, bytes.size());
+  std::string expected(24 * 40001, ' ');
+  expected.replace(9 * 40001 + 1, 3, "ten");
+  EXPECT_TRUE(bytes.substr(65) == expected);
+}
+
 // A table whose header does not fit on the disk is no table: nothing is left that a later run
 // would open as one.
 TEST(Table, AbortWhileWritingTheHeaderLeavesNoFile) {

@@ -1,4 +1,5 @@
-// Random histories of appends, jumps, rewrites, deletions, packs and reopenings, long enough to
+// Random histories of appends (blank records given many at a time among them), jumps, rewrites,
+// deletions, packs, copies and reopenings, long enough to
 // cross the table's record windows many times over, held against a plain model: a list of record
 // images, compared with the file's bytes read directly whenever the table is closed.
 #include <gtest/gtest.h>
@@ -72,7 +73,18 @@ TEST(TableWindowTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
     for (int step = 0; step < kHistorySteps; ++step) {
       int action = static_cast<int>(random() % 100);
       std::uint32_t count = static_cast<std::uint32_t>(model.records.size());
-      if (action < 40 || count == 0) {
+      if (action < 5) {
+        // Blank records not yet written, a run of them at a time.
+        const auto blanks = static_cast<std::uint32_t>(random() % 40);
+        table.append_blanks(blanks);
+        model.records.resize(model.records.size() + blanks,
+                             std::string(table.record_length(), ' '));
+        ASSERT_EQ(table.record_count(), model.records.size());
+        if (blanks > 0) {
+          ASSERT_EQ(table.record_number(), model.records.size());
+          ASSERT_EQ(table.record_image(), model.records.back());
+        }
+      } else if (action < 40 || count == 0) {
         // Appends, a run of them at a time, so that the file grows past a window.
         for (int k = static_cast<int>(random() % 30); k >= 0; --k) {
           std::string name = random_text(random, 200);
@@ -118,6 +130,18 @@ TEST(TableWindowTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
           ASSERT_EQ(table.record_image(), model.records[number++]);
         }
         ASSERT_EQ(number, model.records.size());
+      } else if (action < 91) {
+        // A copy holds every record, those not written yet too, and the table goes on after it.
+        table.copy_to("copy");
+        model.expect_file_matches("copy.dbf");
+        if (::testing::Test::HasFatalFailure()) return;
+        // So does a second instance of the file.
+        Table second = Table::open("t");
+        ASSERT_EQ(second.record_count(), model.records.size());
+        second.go_bottom();
+        if (!model.records.empty()) {
+          ASSERT_EQ(second.record_image(), model.records.back());
+        }
       } else {
         table.close();
         model.expect_file_matches("t.dbf");
