@@ -69,8 +69,8 @@ Lanes going_s_lanes(Lanes here, Lanes next, Lanes next_source) {
                      (next_source == '\\') | (next_source == '\t');
   Lanes run = here == 'S';
   Lanes going = run & (next == kBlank) & ~late;
-  // Doubling: after the step of width w, `run` marks the lanes that start w + 1 S's in a row and
-  // `going` every S whose run of S's up to 2w long ends in a lane that goes.
+  // Doubling: each step lets `going` reach twice as far left through a run of S's, `run` marking
+  // the lanes from which the next stretch of that width is S's throughout.
   going |= run & from_the_right<1>(going);
   run &= from_the_right<1>(run);
   going |= run & from_the_right<2>(going);
