@@ -53,11 +53,10 @@ Lanes load_lanes(const char* from) {
 // Lane i takes lane i + shift; the top lanes take 0.
 template <int shift>
 Lanes from_the_right(Lanes lanes) {
-  constexpr auto lane = [](int i) { return static_cast<char>(i + shift < 16 ? i + shift : 16); };
-  return __builtin_shuffle(
-      lanes, Lanes{},
-      Lanes{lane(0), lane(1), lane(2), lane(3), lane(4), lane(5), lane(6), lane(7), lane(8),
-            lane(9), lane(10), lane(11), lane(12), lane(13), lane(14), lane(15)});
+  constexpr auto lane = [](int i) { return i + shift < 16 ? i + shift : 16; };
+  return __builtin_shufflevector(lanes, Lanes{}, lane(0), lane(1), lane(2), lane(3), lane(4),
+                                 lane(5), lane(6), lane(7), lane(8), lane(9), lane(10), lane(11),
+                                 lane(12), lane(13), lane(14), lane(15));
 }
 
 // The lanes of the S's that go in the sixteen mapped bytes `here`: each run of S's followed by a
