@@ -1,7 +1,6 @@
 #include "main/line_breaks.h"
 
-#include <bit>
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace lexomat {
@@ -12,40 +11,29 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kSoftLineBreak = static_cast<char>(141);
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// The high bit of the first byte of `word` that equals `byte` is set (and no lower one): the
-// classic zero-byte test on word XOR byte. Bits above the first match may be set spuriously.
-std::uint64_t first_match(std::uint64_t word, char byte) {
-  const std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(byte));
-  return (x - kEveryByte) & ~x & kHighBits;
+// Copies the bytes with every LF turned into a blank; a plain loop, which the compiler runs many
+// bytes at a time.
+void copy_with_blank_line_feeds(const char* from, std::size_t length, char* to) {
+  for (std::size_t i = 0; i < length; ++i) to[i] = from[i] == kLineFeed ? ' ' : from[i];
 }
 
-bool is_line_break_byte(char byte) {
-  return byte == kLineFeed || byte == kCarriageReturn || byte == kSoftLineBreak;
-}
-
-// How many bytes from `from` on are neither LF, CR nor 141.
-static_assert(std::endian::native == std::endian::little,
-              "bytes are loaded as little endian words");
-std::size_t ordinary_run(const char* from, const char* end) {
-  const char* p = from;
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t found = first_match(word, kLineFeed) | first_match(word, kCarriageReturn) |
-                                first_match(word, kSoftLineBreak);
-    if (found != 0) {
-      // Little endian: the lowest set bit lies in the first matching byte.
-      return static_cast<std::size_t>(p - from) +
-             static_cast<std::size_t>(std::countr_zero(found)) / 8;
+// Where the next `target` byte lies in a piece, or the piece's end: found by memchr and kept while
+// it still lies ahead, so that a piece is searched once for each of the two held-back bytes.
+class NextByte {
+ public:
+  explicit NextByte(char target) : target_(target) {}
+  const char* at_or_after(const char* from, const char* end) {
+    if (found_ == nullptr || found_ < from) {
+      const void* hit = std::memchr(from, target_, static_cast<std::size_t>(end - from));
+      found_ = hit != nullptr ? static_cast<const char*>(hit) : end;
     }
-    p += 8;
+    return found_;
   }
-  while (p < end && !is_line_break_byte(*p)) ++p;
-  return static_cast<std::size_t>(p - from);
-}
+
+ private:
+  char target_;
+  const char* found_ = nullptr;
+};
 
 }  // namespace
 
@@ -72,26 +60,24 @@ void LineBreakFilter::feed(std::string_view piece, std::string& out) {
   char* to = out.data() + start;
   const char* from = piece.data();
   const char* const end = from + piece.size();
-  // Line ends are some tens of bytes apart: the bytes between them are found eight at a time and
-  // copied as they are.
+  // CRs and 141s are rare or come one a line; between them the bytes are copied as they are, each
+  // LF a blank. A held byte is written before the next byte unless that is an LF.
+  NextByte next_return(kCarriageReturn);
+  NextByte next_soft_break(kSoftLineBreak);
   while (from < end) {
-    const std::size_t ordinary = ordinary_run(from, end);
-    if (ordinary > 0) {
-      if (holding_) *to++ = held_;
+    const char* const held_back =
+        std::min(next_return.at_or_after(from, end), next_soft_break.at_or_after(from, end));
+    if (held_back > from) {
+      if (holding_ && *from != kLineFeed) *to++ = held_;
       holding_ = false;
-      std::memcpy(to, from, ordinary);
+      const std::size_t ordinary = static_cast<std::size_t>(held_back - from);
+      copy_with_blank_line_feeds(from, ordinary, to);
       to += ordinary;
-      from += ordinary;
+      from = held_back;
       if (from == end) break;
     }
-    const char byte = *from++;
-    if (byte == kLineFeed) {
-      *to++ = ' ';
-      holding_ = false;
-    } else {
-      held_ = byte;
-      holding_ = true;
-    }
+    held_ = *from++;
+    holding_ = true;
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
 }

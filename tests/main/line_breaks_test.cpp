@@ -64,21 +64,25 @@ TEST(LineBreaks, TextInPiecesGivesTheWholeTextRule) {
   }
 }
 
-// Line ends at every place in and across the words the filter scans, in pieces of every size.
+// Line ends at every place in and across the stretches the filter copies whole, sparse and
+// dense, in pieces of every size.
 TEST(LineBreaks, RandomTextsInRandomPiecesGiveTheLiteralRule) {
   // The line-end bytes, bytes one bit away from them, and ordinary ones.
   const std::string alphabet = "ab \n\r\x8D\x8C\x8E\x0B\x0C\x1A\xFF"s;
   std::mt19937 random(12);
-  for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 70, 'x');
+  for (int round = 0; round < 4000; ++round) {
+    // One byte in `spread` drawn from the alphabet, the rest ordinary: from every other byte to
+    // one in a hundred.
+    const unsigned spread = 1 + random() % 100;
+    std::string text(random() % 300, 'x');
     for (char& byte : text) {
-      if (random() % 3 != 0) byte = alphabet[random() % alphabet.size()];
+      if (random() % spread == 0) byte = alphabet[random() % alphabet.size()];
     }
     if (!text.empty() && random() % 10 == 0) text[random() % text.size()] = '\0';
     std::string out;
     LineBreakFilter filter;
     for (std::size_t at = 0; at < text.size();) {
-      const std::size_t length = std::min<std::size_t>(1 + random() % 20, text.size() - at);
+      const std::size_t length = std::min<std::size_t>(1 + random() % 80, text.size() - at);
       filter.feed(std::string_view(text).substr(at, length), out);
       at += length;
     }

@@ -48,14 +48,36 @@ TEST(TextNormaliser, NormalisingTwiceIsNotTheSame) {
   EXPECT_EQ(" WORD   AND CAT ", normalise_text(once));
 }
 
+// Bytes are mapped sixteen at a time and S's judged a block at a time: a run of S's (in either
+// case) ending at every place in and across the blocks, before every kind of byte, and at the
+// very start and end of the text.
+TEST(TextNormaliser, RunsOfSEverywhereAgreeWithTheRuleByRuleLoop) {
+  const std::string followers = " -,;:.'\")(!?/\\\tSsxX\r\n\x8D\x1A\xE9\xFF"s + '\0';
+  for (std::size_t before = 0; before <= 40; ++before) {
+    for (std::size_t run = 1; run <= 20; ++run) {
+      for (char follower : followers) {
+        std::string text(before, 'x');
+        for (std::size_t i = 0; i < run; ++i) text.push_back(i % 3 == 1 ? 's' : 'S');
+        for (const std::string& whole : {text, text + follower, text + follower + "y"}) {
+          ASSERT_EQ(testing::literal_normalise(whole), normalise_text(whole))
+              << "text: [" << whole << "]";
+        }
+      }
+    }
+  }
+}
+
 TEST(TextNormaliser, AgreesWithTheRuleByRuleLoopOnRandomTexts) {
-  const std::string alphabet = "sS -,.;:'\")(!?/\\\t\r aAbB\xE9";
+  // Mostly the bytes that matter, with runs of S's, blanks at both ends, and every other byte now
+  // and then.
+  const std::string alphabet = "sSsS -,.;:'\")(!?/\\\t\r\n\x8D\x1A aAbBzZ\xE9\x80\xFF"s + '\0';
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> length(0, 40);
-  for (int round = 0; round < 5000; ++round) {
-    std::string text;
-    for (int i = length(random); i > 0; --i) text.push_back(alphabet[pick(random)]);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 100, 'x');
+    for (char& byte : text) {
+      byte = random() % 16 == 0 ? static_cast<char>(random() % 256)
+                                : alphabet[random() % alphabet.size()];
+    }
     ASSERT_EQ(testing::literal_normalise(text), normalise_text(text)) << "text: [" << text << "]";
   }
 }
