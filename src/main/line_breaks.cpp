@@ -16,6 +16,25 @@ constexpr char kBlank = ' ';
 using Lanes = char __attribute__((vector_size(16)));
 constexpr std::size_t kLanes = sizeof(Lanes);
 
+Lanes load_lanes(const char* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, kLanes);
+  return lanes;
+}
+
+void store_lanes(char* to, Lanes lanes) { std::memcpy(to, &lanes, kLanes); }
+
+// The bytes that stop a plain block: CR and 141, which differ only in the top bit, and NUL.
+Lanes stop_lanes(Lanes bytes) {
+  static_assert((kSoftLineBreak & 0x7F) == kCarriageReturn);
+  return ((bytes & static_cast<char>(0x7F)) == kCarriageReturn) | (bytes == kNul);
+}
+
+Lanes blank_line_feeds(Lanes bytes) {
+  const Lanes line_feeds = bytes == kLineFeed;
+  return bytes + (line_feeds & static_cast<char>(kBlank - kLineFeed));
+}
+
 // The first lane that is not 0, or kLanes.
 std::size_t first_set_lane(Lanes lanes) {
   std::uint64_t halves[2];
@@ -65,17 +84,19 @@ char* LineBreakFilter::feed_in_place(char* to, const char* from, std::size_t len
   while (from < end) {
     if (!holding) {
       while (static_cast<std::size_t>(end - from) >= kLanes) {
-        Lanes bytes;
-        std::memcpy(&bytes, from, kLanes);
-        const Lanes stops =
-            (bytes == kCarriageReturn) | (bytes == kSoftLineBreak) | (bytes == kNul);
-        const Lanes line_feeds = bytes == kLineFeed;
-        const Lanes result = bytes + (line_feeds & static_cast<char>(kBlank - kLineFeed));
-        std::memcpy(to, &result, kLanes);
-        const std::size_t stop = first_set_lane(stops);
+        const Lanes bytes = load_lanes(from);
+        store_lanes(to, blank_line_feeds(bytes));
+        const std::size_t stop = first_set_lane(stop_lanes(bytes));
         to += stop;
         from += stop;
-        if (stop != kLanes) break;
+        if (stop == kLanes) continue;
+        // The line end of most texts that have CRs: one blank, and on with the blocks.
+        if (*from != kNul && end - from >= 2 && from[1] == kLineFeed) {
+          *to++ = kBlank;
+          from += 2;
+          continue;
+        }
+        break;
       }
       // Fewer bytes than a block are left: each goes on its own.
       if (from == end) break;
