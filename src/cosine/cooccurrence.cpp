@@ -9,18 +9,6 @@
 
 namespace lexomat {
 
-namespace {
-
-// A whole number is stored as its exact digits, so its image reads back as the same value.
-bool all_whole(const double* values, int count) {
-  for (int k = 0; k < count; ++k) {
-    if (values[k] != std::trunc(values[k])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics) {
   int n = statistics.word_count();
   StoredCooccurrences stored{&statistics, std::vector<bool>(static_cast<std::size_t>(n))};
@@ -31,9 +19,11 @@ StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& sta
     const double* products = statistics.row(i);
     // A row with a value too wide for its field is written cell by cell, so that the error box
     // comes at that cell.
-    if (row.put_numbers(products, i)) {
+    // A whole number is stored as its exact digits, so its image reads back as the same value.
+    bool whole = false;
+    if (row.put_numbers(products, i, whole)) {
       coocc.put_record_image(row.bytes());
-      stored.exact_rows[static_cast<std::size_t>(i)] = all_whole(products, n);
+      stored.exact_rows[static_cast<std::size_t>(i)] = whole;
       continue;
     }
     for (int j = 0; j < n; ++j) {
