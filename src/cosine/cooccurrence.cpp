@@ -11,12 +11,22 @@ namespace lexomat {
 
 namespace {
 
-// A whole number is stored as its exact digits, so its image reads back as the same value.
-bool all_whole(const double* values, int count) {
-  for (int k = 0; k < count; ++k) {
-    if (values[k] != std::trunc(values[k])) return false;
+// cell_cosine of every cell of row i, the diagonal taken as 0. Every quotient is worked out and
+// the ones of a zero sum of squares replaced afterwards, so that the loop has no branch and the
+// compiler takes several cells per instruction; the quotients are the same to the bit.
+void row_cosines(const double* cooccurrences, int i, const std::vector<double>& squares, int count,
+                 std::vector<double>& cosines) {
+  const auto n = static_cast<std::size_t>(count);
+  const double squares_i = squares[static_cast<std::size_t>(i)];
+  const double* squares_j = squares.data();
+  double* out = cosines.data();
+  for (std::size_t j = 0; j < n; ++j) {
+    const double quotient = cooccurrences[j] / std::sqrt(squares_i * squares_j[j]);
+    const bool defined = (squares_i > 0.0) & (squares_j[j] > 0.0);
+    out[j] = defined ? quotient : 0.0;
   }
-  return true;
+  // The diagonal of the co-occurrence table is never written: it reads 0.
+  out[i] = cell_cosine(0.0, squares_i, squares_i);
 }
 
 }  // namespace
@@ -31,9 +41,11 @@ StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& sta
     const double* products = statistics.row(i);
     // A row with a value too wide for its field is written cell by cell, so that the error box
     // comes at that cell.
-    if (row.put_numbers(products, i)) {
+    // A whole number is stored as its exact digits, so its image reads back as the same value.
+    bool whole = false;
+    if (row.put_numbers(products, i, whole)) {
       coocc.put_record_image(row.bytes());
-      stored.exact_rows[static_cast<std::size_t>(i)] = all_whole(products, n);
+      stored.exact_rows[static_cast<std::size_t>(i)] = whole;
       continue;
     }
     for (int j = 0; j < n; ++j) {
@@ -71,20 +83,18 @@ CosineMeans fill_cosines(Table& cosine_table, Table& coocc,
       for (int j = 0; j < n; ++j)
         read_row[static_cast<std::size_t>(j)] = coocc_layout.cell(image, j);
     }
-    double vm1 = stored_squares[static_cast<std::size_t>(i)];
+    row_cosines(cooccurrences, i, stored_squares, n, cosines);
+    // The means add the cells in row order, one by one, as they always have: a sum in another
+    // order could differ in its last bits.
     for (int j = 0; j < n; ++j) {
-      // The diagonal of the co-occurrence table is never written: it reads 0.
-      double h2a = j == i ? 0.0 : cooccurrences[j];
-      double vm2 = stored_squares[static_cast<std::size_t>(j)];
-      double h3 = cell_cosine(h2a, vm1, vm2);
+      double h3 = cosines[static_cast<std::size_t>(j)];
       vmean += h3;
       if (h3 > 0.0) {
         vmean2 += h3;
         positive_count += 1.0;
       }
-      if (i == j) h3 = 0.0;
-      cosines[static_cast<std::size_t>(j)] = h3;
     }
+    cosines[static_cast<std::size_t>(i)] = 0.0;
     if (row.put_numbers(cosines.data(), -1)) {
       cosine_table.put_record_image(row.bytes());
       continue;

@@ -95,6 +95,7 @@ static_assert(std::endian::native == std::endian::little);
 __extension__ using Wide = unsigned __int128;
 
 constexpr std::uint64_t kZeroBytes = 0x3030303030303030;     // '0' in every byte
+constexpr std::uint64_t kBlankBytes = 0x2020202020202020;    // ' ' in every byte
 constexpr std::uint64_t kBlankOffsets = 0x1010101010101010;  // '0' - ' ' in every byte
 constexpr std::uint64_t kMinusOverBlank = '-' - ' ';
 constexpr std::uint64_t kLastDigit = std::uint64_t{1} << 56;
@@ -103,6 +104,13 @@ constexpr std::uint64_t kExactIntegerUnits = std::uint64_t{1} << 52;
 // The kernels' limits: eight digits before the point, eight after it, 16 bytes a cell.
 constexpr int kWordDigits = 8;
 constexpr int kLongestKernelCell = 16;
+
+struct KernelShape {
+  int decimals;
+  int room;  // places before the point
+};
+constexpr KernelShape kCosineShape = {6, 3};  // N 10 6
+constexpr KernelShape kCountShape = {0, 6};   // N 6 0
 
 constexpr std::uint64_t integer_power_of_ten(int exponent) {
   std::uint64_t power = 1;
@@ -113,8 +121,8 @@ constexpr std::uint64_t integer_power_of_ten(int exponent) {
 // The eight decimal digits of value < 10^8 as bytes 0-9, the most significant first: the halves
 // of four digits, then their pairs, then the digits, each step on all lanes of the word at once
 // (a multiply and shift in place of each division).
-std::uint64_t eight_digits(std::uint64_t value) {
-  std::uint64_t halves = value / 10000 | (value % 10000) << 32;
+std::uint64_t eight_digits(std::uint32_t value) {
+  std::uint64_t halves = std::uint64_t{value / 10000} | std::uint64_t{value % 10000} << 32;
   std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
   std::uint64_t pairs = ((halves - hundreds * 100) << 16) | hundreds;
   std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
@@ -187,55 +195,78 @@ std::string fixed_image(double x, int width, int decimals) {
   return text;
 }
 
-template <int kDecimals>
+template <int kDecimals, int kRoom>
 FixedImageWriter::Cell FixedImageWriter::cell_text(const FixedImageWriter& writer, double x,
                                                    Text& text) {
   constexpr std::uint64_t kUnit = integer_power_of_ten(kDecimals);
-  // The rounding of rounded_units, with the cut made by the conversion to an integer.
+  const int room = kRoom > 0 ? kRoom : writer.room_;
+  // The rounding of rounded_units, with the cut made by the conversion to an integer (signed: the
+  // magnitude is below 2^52, and the unsigned conversion costs a range test).
   double product = x * kPowers[kDecimals];
   double magnitude = std::fabs(product);
   if (!(magnitude < kExactIntegerLimit)) return Cell::kGeneral;  // NaN included
-  auto units = static_cast<std::uint64_t>(magnitude);
-  if (magnitude - static_cast<double>(units) > kHalfThreshold) ++units;
-  if (units >= kExactIntegerUnits) return Cell::kGeneral;
+  auto cut = static_cast<std::int64_t>(magnitude);
+  // Added, not branched on: the cut-off parts of a row fall either side of the half at random.
+  auto units = static_cast<std::uint64_t>(cut) +
+               static_cast<std::uint64_t>(magnitude - static_cast<double>(cut) > kHalfThreshold);
   bool negative = product < 0 && units != 0;
-  if (units >= (negative ? writer.negative_units_limit_ : writer.positive_units_limit_)) {
-    return Cell::kRefused;
+  std::uint64_t positive_limit = writer.positive_units_limit_;
+  std::uint64_t negative_limit = writer.negative_units_limit_;
+  if constexpr (kRoom > 0) {
+    positive_limit = integer_power_of_ten(kRoom + kDecimals);
+    negative_limit = kRoom > 1 ? integer_power_of_ten(kRoom - 1 + kDecimals) : 0;
   }
+  if (kRoom == 0 || positive_limit > kExactIntegerUnits) {
+    if (units >= kExactIntegerUnits) return Cell::kGeneral;
+  }
+  if (units >= (negative ? negative_limit : positive_limit)) return Cell::kRefused;
   std::uint64_t whole = units / kUnit;
-  // The leading zeros of the whole part become blanks, all but its last digit; a minus sign takes
-  // the blank before the first digit (the limits leave one).
-  std::uint64_t digits = eight_digits(whole);
-  int first = std::countr_zero(digits | kLastDigit) / 8;
-  std::uint64_t leading = (std::uint64_t{1} << (8 * first)) - 1;
-  std::uint64_t whole_text = digits + kZeroBytes - (leading & kBlankOffsets);
-  if (negative) whole_text += kMinusOverBlank << (8 * (first - 1));
-  whole_text >>= 8 * (kWordDigits - writer.room_);
+  std::uint64_t whole_text;
+  if (kDecimals > 0 && whole < 10) {
+    // A whole part of one digit, as every cosine has: blanks, the digit in the last place and a
+    // minus sign in the place before it (a field of one place refuses every negative value).
+    std::uint64_t last_place = std::uint64_t{1} << (8 * (room - 1));
+    whole_text = (kBlankBytes >> (8 * (kWordDigits - room))) + (whole + ('0' - ' ')) * last_place;
+    if (negative) whole_text += (kMinusOverBlank * last_place) >> 8;
+  } else {
+    // The leading zeros of the whole part become blanks, all but its last digit; a minus sign
+    // takes the blank before the first digit (the limits leave one).
+    std::uint64_t digits = eight_digits(static_cast<std::uint32_t>(whole));
+    int first = std::countr_zero(digits | kLastDigit) / 8;
+    std::uint64_t leading = (std::uint64_t{1} << (8 * first)) - 1;
+    whole_text = digits + kZeroBytes - (leading & kBlankOffsets);
+    if (negative) whole_text += kMinusOverBlank << (8 * (first - 1));
+    whole_text >>= 8 * (kWordDigits - room);
+  }
   if constexpr (kDecimals == 0) {
     text.low = whole_text;
+    text.whole = magnitude == static_cast<double>(cut);
   } else {
+    auto fraction_units = static_cast<std::uint32_t>(units - whole * kUnit);
     std::uint64_t fraction =
-        (eight_digits(units - whole * kUnit) + kZeroBytes) >> (8 * (kWordDigits - kDecimals));
-    Wide cell = Wide{whole_text} | Wide{'.'} << (8 * writer.room_) |
-                Wide{fraction} << (8 * (writer.room_ + 1));
+        (eight_digits(fraction_units) + kZeroBytes) >> (8 * (kWordDigits - kDecimals));
+    Wide cell = Wide{whole_text} | Wide{'.'} << (8 * room) | Wide{fraction} << (8 * (room + 1));
     text.low = static_cast<std::uint64_t>(cell);
     text.high = static_cast<std::uint64_t>(cell >> 64);
   }
   return Cell::kFits;
 }
 
-template <int kDecimals>
+template <int kDecimals, int kRoom>
 std::size_t FixedImageWriter::cells_with(const FixedImageWriter& writer, char* dst,
-                                         const double* values, std::size_t count) {
+                                         const double* values, std::size_t count, bool* whole) {
   const auto width = static_cast<std::size_t>(writer.width_);
+  // Values of 2^52 and more, written by the general path, are whole numbers all.
+  bool fractional = false;
   // A cell is stored as whole words when the next cell is to be written too: the bytes past its
   // end land in that next cell, which is written over them (or, refused, blanked by the caller).
   const std::size_t wide_cells = writer.wide_stores_ && count > 0 ? count - 1 : 0;
   for (std::size_t k = 0; k < count; ++k) {
     char* cell = dst + k * width;
     Text text;
-    Cell result = cell_text<kDecimals>(writer, values[k], text);
+    Cell result = cell_text<kDecimals, kRoom>(writer, values[k], text);
     if (result == Cell::kFits) {
+      if constexpr (kDecimals == 0) fractional |= !text.whole;
       if (k < wide_cells) {
         std::memcpy(cell, &text.low, 8);
         if constexpr (kDecimals > 0) std::memcpy(cell + 8, &text.high, 8);
@@ -243,9 +274,11 @@ std::size_t FixedImageWriter::cells_with(const FixedImageWriter& writer, char* d
         writer.store_exact(cell, text);
       }
     } else if (result == Cell::kRefused || !writer.write_general(cell, values[k])) {
+      if (whole != nullptr) *whole = !fractional;
       return k;
     }
   }
+  if (whole != nullptr) *whole = !fractional;
   return count;
 }
 
@@ -270,14 +303,26 @@ FixedImageWriter::FixedImageWriter(int width, int decimals) : width_(width), dec
   negative_units_limit_ = room > 1 ? integer_power_of_ten(room - 1 + decimals) : 0;
   wide_stores_ = (decimals == 0 ? 8 : 16) <= 2 * width;
   static constexpr std::array<Cell (*)(const FixedImageWriter&, double, Text&), kWordDigits + 1>
-      kCellTexts = {&cell_text<0>, &cell_text<1>, &cell_text<2>, &cell_text<3>, &cell_text<4>,
-                    &cell_text<5>, &cell_text<6>, &cell_text<7>, &cell_text<8>};
-  static constexpr std::array<
-      std::size_t (*)(const FixedImageWriter&, char*, const double*, std::size_t), kWordDigits + 1>
-      kCellRuns = {&cells_with<0>, &cells_with<1>, &cells_with<2>, &cells_with<3>, &cells_with<4>,
-                   &cells_with<5>, &cells_with<6>, &cells_with<7>, &cells_with<8>};
+      kCellTexts = {&cell_text<0, 0>, &cell_text<1, 0>, &cell_text<2, 0>,
+                    &cell_text<3, 0>, &cell_text<4, 0>, &cell_text<5, 0>,
+                    &cell_text<6, 0>, &cell_text<7, 0>, &cell_text<8, 0>};
+  static constexpr std::array<std::size_t (*)(const FixedImageWriter&, char*, const double*,
+                                              std::size_t, bool*),
+                              kWordDigits + 1>
+      kCellRuns = {&cells_with<0, 0>, &cells_with<1, 0>, &cells_with<2, 0>,
+                   &cells_with<3, 0>, &cells_with<4, 0>, &cells_with<5, 0>,
+                   &cells_with<6, 0>, &cells_with<7, 0>, &cells_with<8, 0>};
   cell_text_ = kCellTexts[static_cast<std::size_t>(decimals)];
   cells_with_ = kCellRuns[static_cast<std::size_t>(decimals)];
+  // The shapes written a whole row at a time get kernels with their room fixed: the co-occurrence
+  // and cosine cells.
+  if (decimals == kCosineShape.decimals && room == kCosineShape.room) {
+    cell_text_ = &cell_text<kCosineShape.decimals, kCosineShape.room>;
+    cells_with_ = &cells_with<kCosineShape.decimals, kCosineShape.room>;
+  } else if (decimals == kCountShape.decimals && room == kCountShape.room) {
+    cell_text_ = &cell_text<kCountShape.decimals, kCountShape.room>;
+    cells_with_ = &cells_with<kCountShape.decimals, kCountShape.room>;
+  }
 }
 
 void FixedImageWriter::store_exact(char* dst, const Text& text) const {
@@ -328,11 +373,21 @@ bool FixedImageWriter::write_general(char* dst, double x) const {
 
 std::size_t FixedImageWriter::write_cells(char* dst, const double* values,
                                           std::size_t count) const {
-  if (cells_with_ != nullptr) return cells_with_(*this, dst, values, count);
+  if (cells_with_ != nullptr) return cells_with_(*this, dst, values, count, nullptr);
   for (std::size_t k = 0; k < count; ++k) {
     if (!write(dst + k * static_cast<std::size_t>(width_), values[k])) return k;
   }
   return count;
+}
+
+std::size_t FixedImageWriter::write_cells(char* dst, const double* values, std::size_t count,
+                                          bool& whole) const {
+  if (decimals_ == 0 && cells_with_ != nullptr) {
+    return cells_with_(*this, dst, values, count, &whole);
+  }
+  const std::size_t written = write_cells(dst, values, count);
+  whole = std::all_of(values, values + written, [](double x) { return x == std::trunc(x); });
+  return written;
 }
 
 bool write_fixed_image(char* dst, double x, int width, int decimals) {

@@ -34,18 +34,25 @@ class FixedImageWriter {
   // every value fits: the cells before it hold their images, its own cell holds no image (it may
   // have been written over) and those after it are untouched.
   std::size_t write_cells(char* dst, const double* values, std::size_t count) const;
+  // write_cells that also sets `whole`: whether every value written was a whole number (whose
+  // image, in a field without decimals, reads back as the value itself). The kernels of such
+  // fields tell it from the rounding they do anyway, without a second pass over the values.
+  std::size_t write_cells(char* dst, const double* values, std::size_t count, bool& whole) const;
 
  private:
   enum class Cell { kFits, kRefused, kGeneral };
   struct Text {  // a cell's bytes from its start, little-endian
     std::uint64_t low;
     std::uint64_t high;
+    bool whole;  // the value had no fractional part: set by the kernels without decimals only
   };
-  template <int kDecimals>
+  // kRoom: the places before the point, fixed for the shapes that have a kernel of their own; 0
+  // for the writer's room_.
+  template <int kDecimals, int kRoom>
   static Cell cell_text(const FixedImageWriter& writer, double x, Text& text);
-  template <int kDecimals>
+  template <int kDecimals, int kRoom>
   static std::size_t cells_with(const FixedImageWriter& writer, char* dst, const double* values,
-                                std::size_t count);
+                                std::size_t count, bool* whole);
   bool write_general(char* dst, double x) const;
   void store_exact(char* dst, const Text& text) const;
 
@@ -57,7 +64,8 @@ class FixedImageWriter {
   // The word-at-a-time kernels, for shapes with at most eight digits before the point, at most
   // eight after it and at most 16 bytes in all; null for other shapes.
   Cell (*cell_text_)(const FixedImageWriter&, double, Text&) = nullptr;
-  std::size_t (*cells_with_)(const FixedImageWriter&, char*, const double*, std::size_t) = nullptr;
+  std::size_t (*cells_with_)(const FixedImageWriter&, char*, const double*, std::size_t,
+                             bool*) = nullptr;
   int room_ = 0;  // the places before the point
   std::uint64_t positive_units_limit_ = 0;
   std::uint64_t negative_units_limit_ = 0;

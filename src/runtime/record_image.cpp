@@ -1,5 +1,6 @@
 #include "runtime/record_image.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "runtime/dbf_format.h"
@@ -43,24 +44,39 @@ bool RecordImage::put_number(int position, double value) {
 }
 
 bool RecordImage::put_numbers(const double* values, int skipped) {
-  if (skipped < 0 || skipped >= field_count()) return put_run(0, values, field_count());
-  if (!put_run(0, values, skipped)) return false;
-  blank_field(fields_[static_cast<std::size_t>(skipped)]);
-  return put_run(skipped + 1, values + skipped + 1, field_count() - skipped - 1);
+  return put_row(values, skipped, nullptr);
 }
 
-bool RecordImage::put_run(int first, const double* values, int count) {
+bool RecordImage::put_numbers(const double* values, int skipped, bool& whole) {
+  whole = true;
+  return put_row(values, skipped, &whole);
+}
+
+bool RecordImage::put_row(const double* values, int skipped, bool* whole) {
+  if (skipped < 0 || skipped >= field_count()) return put_run(0, values, field_count(), whole);
+  if (!put_run(0, values, skipped, whole)) return false;
+  blank_field(fields_[static_cast<std::size_t>(skipped)]);
+  return put_run(skipped + 1, values + skipped + 1, field_count() - skipped - 1, whole);
+}
+
+bool RecordImage::put_run(int first, const double* values, int count, bool* whole) {
   if (!uniform_) {
     for (int k = 0; k < count; ++k) {
       if (!put_number(first + k, values[k])) return false;
+      if (whole != nullptr && values[k] != std::trunc(values[k])) *whole = false;
     }
     return true;
   }
   if (count <= 0) return true;
   const Field& start = fields_[static_cast<std::size_t>(first)];
-  const auto cells = static_cast<std::size_t>(count);
-  const std::size_t written = start.writer.write_cells(bytes_.data() + start.offset, values, cells);
-  if (written == cells) return true;
+  char* cells = bytes_.data() + start.offset;
+  const auto cell_count = static_cast<std::size_t>(count);
+  bool run_whole = true;
+  const std::size_t written = whole != nullptr
+                                  ? start.writer.write_cells(cells, values, cell_count, run_whole)
+                                  : start.writer.write_cells(cells, values, cell_count);
+  if (whole != nullptr && !run_whole) *whole = false;
+  if (written == cell_count) return true;
   blank_field(fields_[static_cast<std::size_t>(first) + written]);
   return false;
 }

@@ -47,6 +47,9 @@ class RecordImage {
   // put_number field by field from the first on: false at the first value that does not fit,
   // whose field is then blank (the fields after it are as they were).
   bool put_numbers(const double* values, int skipped);
+  // put_numbers that, when every value fits, also sets `whole`: whether every value stored (the
+  // skipped one aside) was a whole number.
+  bool put_numbers(const double* values, int skipped, bool& whole);
   // A whole number, for fields without decimals; false (field blank) when it does not fit.
   bool put_integer(int position, std::int64_t value);
   // What a numeric field reads: the value of its image, 0 when blank.
@@ -62,7 +65,9 @@ class RecordImage {
     FixedImageWriter writer;
   };
   void blank_field(const Field& field);
-  bool put_run(int first, const double* values, int count);
+  // `whole`, when not null, is cleared when a value stored was not a whole number.
+  bool put_row(const double* values, int skipped, bool* whole);
+  bool put_run(int first, const double* values, int count, bool* whole);
 
   std::vector<Field> fields_;
   // Every field has the shape of the first: a run of fields is one run of cells for its writer.

@@ -246,6 +246,100 @@ TEST(FixedImageTest, CellRunsMatchPrintfAndStopAtTheFirstRefusal) {
   }
 }
 
+// Cells whose whole part is a single digit, as a cosine's is, where the digit, the sign or the
+// width of the whole part changes: each value alone and between two neighbours in a run of cells.
+// (0.5000005 is just below the half as a double.)
+TEST(FixedImageTest, OneDigitWholePartsMatchPrintf) {
+  struct Case {
+    double x;
+    const char* image;  // in N 10 6; nullptr: does not fit
+  } cosine_cases[] = {
+      {0.0, "  0.000000"},         {-0.0, "  0.000000"},      {1e-7, "  0.000000"},
+      {-1e-7, "  0.000000"},       {0.0000005, "  0.000001"}, {-0.0000005, " -0.000001"},
+      {0.9999994, "  0.999999"},   {0.9999995, "  1.000000"}, {0.99999949999, "  0.999999"},
+      {1.0, "  1.000000"},         {1.0000005, "  1.000001"}, {-1.0, " -1.000000"},
+      {0.5000005, "  0.500000"},   {9.9999995, " 10.000000"}, {-9.9999995, "-10.000000"},
+      {-99.9999994, "-99.999999"}, {-99.9999995, nullptr},    {std::nan(""), nullptr},
+      {HUGE_VAL, nullptr},         {-HUGE_VAL, nullptr},
+  };
+  const FixedImageWriter cosine(10, 6);
+  std::vector<double> values;
+  for (const Case& c : cosine_cases) {
+    std::string field(10, '#');
+    EXPECT_EQ(cosine.write(field.data(), c.x), c.image != nullptr) << c.x;
+    EXPECT_EQ(field, c.image != nullptr ? c.image : "##########") << c.x;
+    values.insert(values.end(), {c.x, -c.x, std::nextafter(c.x, 0.0), std::nextafter(c.x, 2.0)});
+  }
+  // The halves of the sixth decimal about 0 and 1, as near as a double gets to them.
+  for (int units = 0; units < 40; ++units) {
+    values.push_back((units + 0.5) * 1e-6);
+    values.push_back(1 - (units + 0.5) * 1e-6);
+  }
+  // One place before the point (no room for a minus sign), two and three, with 1 to 6 decimals.
+  const int kShapes[][2] = {{3, 1}, {4, 2}, {8, 6}, {5, 2}, {9, 6}, {10, 6}, {6, 2}};
+  for (const auto& [width, decimals] : kShapes) {
+    const FixedImageWriter writer(width, decimals);
+    const auto cell = static_cast<std::size_t>(width);
+    const std::string neighbour = printf_image(0.5, width, decimals);
+    for (double x : values) {
+      const std::string image = printf_image(x, width, decimals);
+      const bool fits = std::isfinite(x) && image.size() <= cell;
+      std::string field(cell, '#');
+      ASSERT_EQ(writer.write(field.data(), x), fits) << x << " in N" << width << "." << decimals;
+      ASSERT_EQ(field, fits ? image : std::string(cell, '#')) << x;
+      const double run[] = {0.5, x, 0.5};
+      std::string cells(3 * cell + 16, '#');
+      ASSERT_EQ(writer.write_cells(cells.data(), run, 3), fits ? 3u : 1u) << x;
+      if (fits) {
+        ASSERT_EQ(cells, neighbour + image + neighbour + std::string(16, '#')) << x;
+      }
+    }
+  }
+}
+
+// A run of cells tells whether every value it wrote was a whole number: a value that rounds to a
+// whole number is not one, nor is a tiny one whose image is 0. Shapes with a kernel of their own,
+// with the kernel of any room, without a kernel, and with decimals.
+TEST(FixedImageTest, CellRunsTellWhetherEveryValueWrittenWasWhole) {
+  struct Case {
+    std::vector<double> values;
+    std::size_t written;
+    bool whole;
+  } cases[] = {
+      {{0, -0.0, 7, -12, 999}, 5, true},
+      {{3, 2.5, 4}, 3, false},
+      {{3, 1e-300, 4}, 3, false},
+      {{3, -1e-300, 4}, 3, false},
+      {{3, 0.9999999999999999, 4}, 3, false},
+      {{3, 4, 999.5}, 3, false},
+      {{2, 99999999, 3}, 1, true},  // the refused value is not counted
+      {{2.5, 99999999, 3}, 1, false},
+      {{2, std::nan(""), 3}, 1, true},
+  };
+  for (const auto& [width, decimals] : {std::pair{6, 0}, {4, 0}, {20, 0}, {10, 6}, {7, 1}}) {
+    const FixedImageWriter writer(width, decimals);
+    for (const Case& c : cases) {
+      std::string cells(c.values.size() * static_cast<std::size_t>(width) + 16, '#');
+      bool whole = !c.whole;
+      const std::size_t written =
+          writer.write_cells(cells.data(), c.values.data(), c.values.size(), whole);
+      SCOPED_TRACE("N" + std::to_string(width) + "." + std::to_string(decimals) + " from " +
+                   std::to_string(c.values[0]) + ", " + std::to_string(c.values[1]));
+      if (width < 20) {
+        EXPECT_EQ(written, c.written);
+      }
+      // The values written are the same with or without the telling.
+      std::string plain(cells.size(), '#');
+      EXPECT_EQ(writer.write_cells(plain.data(), c.values.data(), c.values.size()), written);
+      EXPECT_EQ(plain.substr(0, written * static_cast<std::size_t>(width)),
+                cells.substr(0, written * static_cast<std::size_t>(width)));
+      if (written == c.written) {
+        EXPECT_EQ(whole, c.whole);
+      }
+    }
+  }
+}
+
 TEST(IntegerImageTest, MatchesPrintfAtEveryPowerOfTen) {
   std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
                                       std::numeric_limits<std::int64_t>::min()};

@@ -85,6 +85,34 @@ TEST(RecordImageTest, RowsStoredAtOnceAreRowsStoredFieldByField) {
   }
 }
 
+// A row tells whether every value it stored was whole; the skipped field's value is not stored.
+TEST(RecordImageTest, RowsTellWhetherEveryValueStoredWasWhole) {
+  testing::ScratchDirectory scratch;
+  Table uniform = Table::create("u", {{"A", 'N', 6, 0}, {"B", 'N', 6, 0}, {"C", 'N', 6, 0}});
+  Table mixed = Table::create("m", {{"A", 'N', 4, 0}, {"B", 'N', 10, 6}, {"C", 'N', 6, 0}});
+  struct Case {
+    double values[3];
+    int skipped;
+    bool whole;
+  } cases[] = {
+      {{1, 2, 3}, -1, true},   {{1, 2.5, 3}, -1, false}, {{1, 2.5, 3}, 1, true},
+      {{0.5, 2, 3}, 0, true},  {{1, 2, 3.5}, 2, true},   {{0.5, 2, 3}, 2, false},
+      {{1, 2, 3.5}, 0, false}, {{1, -0.0, 3}, -1, true},
+  };
+  for (Table* table : {&uniform, &mixed}) {
+    RecordImage row(*table);
+    RecordImage plain(*table);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(table->file_name() + " skipping " + std::to_string(c.skipped));
+      bool whole = !c.whole;
+      EXPECT_TRUE(row.put_numbers(c.values, c.skipped, whole));
+      EXPECT_EQ(whole, c.whole);
+      EXPECT_TRUE(plain.put_numbers(c.values, c.skipped));
+      EXPECT_EQ(row.bytes(), plain.bytes());
+    }
+  }
+}
+
 // A template kept as bytes comes back whole; clearing from a field blanks it and all after it.
 TEST(RecordImageTest, TemplatesAndClearingFromAField) {
   testing::ScratchDirectory scratch;
