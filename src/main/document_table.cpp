@@ -1,7 +1,6 @@
 #include "main/document_table.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -46,32 +45,31 @@ void rewrite_structure_table(const char* name) {
   structure.close();
 }
 
-// A document's text handed to its memo field piece by piece through the line-break rule, so that
-// a document of any size takes the same memory. A missing or unreadable file is an empty text;
-// a NUL byte ends the text, and nothing after it is read.
-class DocumentPieces {
- public:
-  explicit DocumentPieces(const std::string& file_name) : file_(FileReader::open(file_name)) {}
-
-  Table::PieceSource operator()(std::string& piece) {
+// A document's text read piece by piece straight into the memo file's room and put through the
+// line-break rule where it lies, so that a document of any size takes the same memory. A missing
+// or unreadable file is an empty text; a NUL byte ends the text, and nothing after it is read.
+// False when the file fails part way.
+bool load_document(const std::string& file_name, Table::MemoPieces& text) {
+  std::optional<FileReader> file = FileReader::open(file_name);
+  LineBreakFilter filter;
+  for (;;) {
     check_interrupt();
-    if (!file_ || filter_.ended()) return finish(piece);
-    if (!file_->read(bytes_)) return Table::PieceSource::failed;
-    if (bytes_.empty()) return finish(piece);
-    filter_.feed(bytes_, piece);
-    return Table::PieceSource::more;
+    if (!file || filter.ended()) break;
+    // The piece is read a little way into the room and filtered to its start: the rule never
+    // makes a text longer, so the output stays behind the bytes still to be read.
+    constexpr std::size_t kLead = LineBreakFilter::kLead;
+    char* const room = text.room(kLead + file->next_read_size());
+    const std::optional<std::size_t> got = file->read(room + kLead);
+    if (!got) return false;
+    if (*got == 0) break;
+    text.add(static_cast<std::size_t>(filter.feed_in_place(room, room + kLead, *got) - room));
   }
-
- private:
-  Table::PieceSource finish(std::string& piece) {
-    filter_.finish(piece);
-    return Table::PieceSource::end;
+  if (filter.holding()) {
+    char* const room = text.room(1);
+    text.add(static_cast<std::size_t>(filter.finish_in_place(room) - room));
   }
-
-  std::optional<FileReader> file_;
-  LineBreakFilter filter_;
-  std::string bytes_;
-};
+  return true;
+}
 
 }  // namespace
 
@@ -88,8 +86,9 @@ void build_document_table(double v2) {
     title.append_blank();
     // A missing or unreadable file is an empty document: its record is still appended, so that
     // record numbers stay document numbers.
-    DocumentPieces pieces(document_file_name(counter));
-    title.put_memo_in_pieces(ti, std::ref(pieces));
+    const std::string file_name = document_file_name(counter);
+    title.put_memo_in_pieces(
+        ti, [&file_name](Table::MemoPieces& text) { return load_document(file_name, text); });
   }
   title.close();
 }

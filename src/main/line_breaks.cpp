@@ -1,6 +1,6 @@
 #include "main/line_breaks.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace lexomat {
@@ -10,30 +10,39 @@ constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kSoftLineBreak = static_cast<char>(141);
+constexpr char kBlank = ' ';
 
-// Copies the bytes with every LF turned into a blank; a plain loop, which the compiler runs many
-// bytes at a time.
-void copy_with_blank_line_feeds(const char* from, std::size_t length, char* to) {
-  for (std::size_t i = 0; i < length; ++i) to[i] = from[i] == kLineFeed ? ' ' : from[i];
+// Sixteen bytes side by side: each lane of a comparison is 0xFF where it holds, 0 where not.
+using Lanes = char __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes);
+
+Lanes load_lanes(const char* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, kLanes);
+  return lanes;
 }
 
-// Where the next `target` byte lies in a piece, or the piece's end: found by memchr and kept while
-// it still lies ahead, so that a piece is searched once for each of the two held-back bytes.
-class NextByte {
- public:
-  explicit NextByte(char target) : target_(target) {}
-  const char* at_or_after(const char* from, const char* end) {
-    if (found_ == nullptr || found_ < from) {
-      const void* hit = std::memchr(from, target_, static_cast<std::size_t>(end - from));
-      found_ = hit != nullptr ? static_cast<const char*>(hit) : end;
-    }
-    return found_;
-  }
+void store_lanes(char* to, Lanes lanes) { std::memcpy(to, &lanes, kLanes); }
 
- private:
-  char target_;
-  const char* found_ = nullptr;
-};
+// The bytes that stop a plain block: CR and 141, which differ only in the top bit, and NUL.
+Lanes stop_lanes(Lanes bytes) {
+  static_assert((kSoftLineBreak & 0x7F) == kCarriageReturn);
+  return ((bytes & static_cast<char>(0x7F)) == kCarriageReturn) | (bytes == kNul);
+}
+
+Lanes blank_line_feeds(Lanes bytes) {
+  const Lanes line_feeds = bytes == kLineFeed;
+  return bytes + (line_feeds & static_cast<char>(kBlank - kLineFeed));
+}
+
+// The first lane that is not 0, or kLanes.
+std::size_t first_set_lane(Lanes lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
+  if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
+  return kLanes;
+}
 
 }  // namespace
 
@@ -47,44 +56,78 @@ std::string replace_line_breaks(std::string_view text) {
 }
 
 void LineBreakFilter::feed(std::string_view piece, std::string& out) {
-  if (ended_) return;
-  const std::size_t nul = piece.find(kNul);
-  if (nul != std::string_view::npos) {
-    piece = piece.substr(0, nul);
-    ended_ = true;
-  }
   // The output outgrows the piece by at most the byte held back from the piece before, so it is
   // written into room made once and cut at the end.
   const std::size_t start = out.size();
   out.resize(start + piece.size() + 1);
-  char* to = out.data() + start;
-  const char* from = piece.data();
-  const char* const end = from + piece.size();
-  // CRs and 141s are rare or come one a line; between them the bytes are copied as they are, each
-  // LF a blank. A held byte is written before the next byte unless that is an LF.
-  NextByte next_return(kCarriageReturn);
-  NextByte next_soft_break(kSoftLineBreak);
-  while (from < end) {
-    const char* const held_back =
-        std::min(next_return.at_or_after(from, end), next_soft_break.at_or_after(from, end));
-    if (held_back > from) {
-      if (holding_ && *from != kLineFeed) *to++ = held_;
-      holding_ = false;
-      const std::size_t ordinary = static_cast<std::size_t>(held_back - from);
-      copy_with_blank_line_feeds(from, ordinary, to);
-      to += ordinary;
-      from = held_back;
-      if (from == end) break;
-    }
-    held_ = *from++;
-    holding_ = true;
-  }
-  out.resize(static_cast<std::size_t>(to - out.data()));
+  const char* const end = feed_in_place(out.data() + start, piece.data(), piece.size());
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void LineBreakFilter::finish(std::string& out) {
   if (holding_) out.push_back(held_);
   holding_ = false;
+}
+
+// The blocks of the piece go whole, their LFs made blanks, as long as they hold no CR, 141 or
+// NUL; such a block is written whole as well, but the output takes only the bytes before that
+// byte, which goes on its own, as does the byte after a held one. A block is written only while
+// a whole one is left to read, so it ends by the piece's end (plus the held byte) in other
+// memory, and behind the bytes still to read in place: the lead of kLead bytes shrinks only
+// when a held byte is written, by the one it grew by when that byte was held. The state lives in
+// locals meanwhile: the compiler must otherwise assume that every byte written may change it.
+char* LineBreakFilter::feed_in_place(char* to, const char* from, std::size_t length) {
+  if (ended_) return to;
+  const char* const end = from + length;
+  bool holding = holding_;
+  char held = held_;
+  while (from < end) {
+    if (!holding) {
+      while (static_cast<std::size_t>(end - from) >= kLanes) {
+        const Lanes bytes = load_lanes(from);
+        store_lanes(to, blank_line_feeds(bytes));
+        const std::size_t stop = first_set_lane(stop_lanes(bytes));
+        to += stop;
+        from += stop;
+        if (stop == kLanes) continue;
+        // The line end of most texts that have CRs: one blank, and on with the blocks.
+        if (*from != kNul && end - from >= 2 && from[1] == kLineFeed) {
+          *to++ = kBlank;
+          from += 2;
+          continue;
+        }
+        break;
+      }
+      // Fewer bytes than a block are left: each goes on its own.
+      if (from == end) break;
+    }
+    const char c = *from++;
+    if (c == kNul) {
+      ended_ = true;
+      break;
+    }
+    if (c == kCarriageReturn || c == kSoftLineBreak) {
+      held = c;  // a second one replaces the first
+      holding = true;
+      continue;
+    }
+    if (c == kLineFeed) {
+      *to++ = kBlank;
+    } else {
+      if (holding) *to++ = held;
+      *to++ = c;
+    }
+    holding = false;
+  }
+  holding_ = holding;
+  held_ = held;
+  return to;
+}
+
+char* LineBreakFilter::finish_in_place(char* to) {
+  if (holding_) *to++ = held_;
+  holding_ = false;
+  return to;
 }
 
 }  // namespace lexomat

@@ -1,6 +1,7 @@
 // The line-break rule applied to a document as it is loaded: every line end becomes one blank.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,17 @@ class LineBreakFilter {
   void feed(std::string_view piece, std::string& out);
   // Appends the byte still held back, if any; the text is complete.
   void finish(std::string& out);
+
+  // The same rule with the text written where it stands, whole blocks of 16 bytes at a time:
+  // `to` lies kLead bytes or more before the piece (a block written never reaches a byte not yet
+  // read, the byte held back from the piece before included), or in other memory with room for
+  // one byte more than the piece. Returns the end of the output; the bytes after it are scrap.
+  static constexpr std::size_t kLead = 17;
+  char* feed_in_place(char* to, const char* piece, std::size_t length);
+  // Writes the byte still held back, if any, at `to`; returns the end of the output.
+  char* finish_in_place(char* to);
+  // Whether a CR or 141 from the pieces so far is waiting for the next byte.
+  bool holding() const { return holding_; }
   // Whether a NUL has ended the text: further pieces are ignored.
   bool ended() const { return ended_; }
 

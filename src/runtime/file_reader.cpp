@@ -22,21 +22,27 @@ std::optional<FileReader> FileReader::open(const std::string& name) {
 }
 
 bool FileReader::read(std::string& piece, std::size_t limit) {
-  piece.clear();
-  if (at_end_) return true;
-  // Asking for one byte more than the file holds lets a single read see its end, and the piece
-  // is never sized (and filled) far beyond the bytes it will hold.
+  piece.resize(next_read_size(limit));
+  const std::optional<std::size_t> got = read(piece.data(), limit);
+  piece.resize(got.value_or(0));
+  return got.has_value();
+}
+
+std::size_t FileReader::next_read_size(std::size_t limit) const {
+  if (at_end_) return 0;
+  // Asking for one byte more than the file holds lets a single read see its end, and the room is
+  // never sized (and filled) far beyond the bytes it will hold.
   const std::uint64_t expected = size_ > offset_ ? size_ - offset_ : 0;
-  const auto ask = static_cast<std::size_t>(std::min<std::uint64_t>(limit, expected + 1));
-  piece.resize(ask);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(limit, expected + 1));
+}
+
+std::optional<std::size_t> FileReader::read(char* room, std::size_t limit) {
+  const std::size_t ask = next_read_size(limit);
   std::size_t have = 0;
   while (have < ask) {
-    ssize_t got = ::read(fd_.get(), piece.data() + have, ask - have);
+    ssize_t got = ::read(fd_.get(), room + have, ask - have);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      piece.clear();
-      return false;
-    }
+    if (got < 0) return std::nullopt;
     have += static_cast<std::size_t>(got);
     // A read that stops short at or past the size the file had is its end.
     if (got == 0 || (have < ask && offset_ + have >= size_)) {
@@ -44,9 +50,8 @@ bool FileReader::read(std::string& piece, std::size_t limit) {
       break;
     }
   }
-  piece.resize(have);
   offset_ += have;
-  return true;
+  return have;
 }
 
 }  // namespace lexomat

@@ -24,6 +24,12 @@ class FileReader {
   // means the end of the file. False when the file cannot be read.
   bool read(std::string& piece, std::size_t limit = kPieceSize);
 
+  // The same into memory the caller holds: the room the next read takes (at most `limit`, one
+  // byte more than the file still holds, 0 once its end has been seen), then the read into that
+  // room, which says how many bytes came (none: the end) or nothing when the file cannot be read.
+  std::size_t next_read_size(std::size_t limit = kPieceSize) const;
+  std::optional<std::size_t> read(char* room, std::size_t limit = kPieceSize);
+
  private:
   FileReader(FileDescriptor fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
   FileDescriptor fd_;

@@ -10,6 +10,8 @@ namespace {
 
 // Appended texts are written in large pieces rather than one system call per text.
 constexpr std::size_t kPendingLimit = 1 << 20;
+// The largest piece a text is usually given in (a file read in 1 MiB pieces).
+constexpr std::size_t kLargestPiece = (1 << 20) + 1;
 // A read starts with a small piece (most texts are short) and doubles it up to this size.
 constexpr std::size_t kFirstReadChunk = 4096;
 constexpr std::size_t kLargestReadChunk = 1 << 20;
@@ -169,18 +171,18 @@ bool MemoFile::fits_in_place(std::uint32_t block, std::size_t stored_length) {
 void MemoFile::write_text(std::uint32_t block, std::string_view text) {
   std::uint64_t start = block_offset(block);
   std::uint64_t end = start + text.size() + 1;
-  std::uint64_t pending_end = pending_start_ + pending_.size();
+  std::uint64_t pending_end = pending_start_ + pending_size_;
   if (start >= logical_size_) {
     // Appending: a gap of less than a block (the rest of the last text's block) is filled with
     // the zeros the file would read there; a larger gap is left as a hole.
-    if (!pending_.empty() && start - pending_end >= kBlockSize) flush_pending();
-    if (pending_.empty()) pending_start_ = start;
-    pending_.append(start - (pending_start_ + pending_.size()), '\0');
-    pending_.append(text);
-    pending_.push_back(kTextEnd);
+    if (pending_size_ != 0 && start - pending_end >= kBlockSize) flush_pending();
+    if (pending_size_ == 0) pending_start_ = start;
+    append_pending_zeros(static_cast<std::size_t>(start - (pending_start_ + pending_size_)));
+    append_pending(text);
+    append_pending(std::string_view(&kTextEnd, 1));
     logical_size_ = end;
-    if (pending_.size() >= kPendingLimit) flush_pending();
-  } else if (pending_.empty() && cache_holds(start, end)) {
+    if (pending_size_ >= kPendingLimit) flush_pending();
+  } else if (pending_size_ == 0 && cache_holds(start, end)) {
     // Rewriting in place inside the cache: written back with its neighbours later.
     char* to = cache_.data() + (start - cache_start_);
     std::memcpy(to, text.data(), text.size());
@@ -215,12 +217,36 @@ void MemoFile::remember_end(std::uint32_t block, std::size_t end_offset) {
 }
 
 void MemoFile::flush_pending() {
-  if (pending_.empty()) return;
+  if (pending_size_ == 0) return;
   // The cache may end where the file ended on disk; the pending bytes lengthen the file.
   drop_cache();
-  file_.write_at(pending_.data(), pending_.size(), pending_start_);
-  pending_start_ += pending_.size();
-  pending_.clear();
+  file_.write_at(pending_.get(), pending_size_, pending_start_);
+  pending_start_ += pending_size_;
+  pending_size_ = 0;
+}
+
+void MemoFile::reserve_pending(std::size_t size) {
+  if (pending_ && size <= pending_capacity_) return;
+  // Room for a full window and a whole piece beyond it from the start, so that the buffer
+  // seldom grows; pages never written take no memory.
+  constexpr std::size_t kFirstCapacity = kPendingLimit + kLargestPiece + 2 * kBlockSize;
+  const std::size_t capacity = std::max({size, 2 * pending_capacity_, kFirstCapacity});
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (pending_) std::memcpy(grown.get(), pending_.get(), pending_capacity_);
+  pending_ = std::move(grown);
+  pending_capacity_ = capacity;
+}
+
+void MemoFile::append_pending(std::string_view bytes) {
+  reserve_pending(pending_size_ + bytes.size());
+  std::memcpy(pending_.get() + pending_size_, bytes.data(), bytes.size());
+  pending_size_ += bytes.size();
+}
+
+void MemoFile::append_pending_zeros(std::size_t count) {
+  reserve_pending(pending_size_ + count);
+  std::memset(pending_.get() + pending_size_, 0, count);
+  pending_size_ += count;
 }
 
 void MemoFile::flush() {
@@ -256,7 +282,7 @@ void MemoFile::close_quietly() {
     } catch (...) {
     }
   }
-  pending_.clear();
+  pending_size_ = 0;
   cache_.clear();
   dirty_begin_ = dirty_end_ = 0;
   file_ = PositionalFile();
@@ -277,15 +303,63 @@ void MemoFile::begin_text() {
 
 void MemoFile::append_to_text(std::string_view piece) {
   if (piece.empty()) return;
-  if (!text_has_own_end_) {
-    if (const void* end = std::memchr(piece.data(), kTextEnd, piece.size())) {
-      text_has_own_end_ = true;
-      text_own_end_ =
-          text_length_ + static_cast<std::size_t>(static_cast<const char*>(end) - piece.data());
+  std::memcpy(text_room(piece.size()), piece.data(), piece.size());
+  extend_text(piece.size());
+}
+
+// The room follows the pending bytes where the piece will lie, after the zeros that fill the rest
+// of the last text's block. When the pending bytes must be written first (a gap of a block or
+// more, or a piece that would take them past their limit), the piece is moved to the front
+// afterwards: at most once per window of pending bytes.
+char* MemoFile::text_room(std::size_t most) {
+  const std::uint64_t start = block_offset(text_block_) + text_length_;
+  room_is_pending_ = start >= logical_size_;
+  if (!room_is_pending_) {
+    room_outside_.resize(std::max<std::size_t>(most, 1));
+    return room_outside_.data();
+  }
+  room_at_ = 0;
+  if (pending_size_ != 0) {
+    const std::uint64_t gap = start - (pending_start_ + pending_size_);
+    room_at_ = pending_size_ + (gap < kBlockSize ? static_cast<std::size_t>(gap) : 0);
+  }
+  reserve_pending(room_at_ + std::max<std::size_t>(most, 1));
+  return pending_.get() + room_at_;
+}
+
+void MemoFile::extend_text(std::size_t length) {
+  if (length == 0) return;
+  const std::uint64_t start = block_offset(text_block_) + text_length_;
+  if (!room_is_pending_) {
+    note_own_end(room_outside_.data(), length);
+    append_bytes(start, std::string_view(room_outside_.data(), length));
+    text_length_ += length;
+    return;
+  }
+  note_own_end(pending_.get() + room_at_, length);
+  if (pending_size_ != 0) {
+    const std::uint64_t gap = start - (pending_start_ + pending_size_);
+    if (gap >= kBlockSize || pending_size_ + length > kPendingLimit) {
+      flush_pending();
+      std::memmove(pending_.get(), pending_.get() + room_at_, length);
+      room_at_ = 0;
+    } else {
+      std::memset(pending_.get() + pending_size_, 0, static_cast<std::size_t>(gap));
     }
   }
-  append_bytes(block_offset(text_block_) + text_length_, piece);
-  text_length_ += piece.size();
+  if (pending_size_ == 0) pending_start_ = start;
+  pending_size_ = room_at_ + length;
+  logical_size_ = start + length;
+  text_length_ += length;
+  if (pending_size_ >= kPendingLimit) flush_pending();
+}
+
+void MemoFile::note_own_end(const char* bytes, std::size_t length) {
+  if (text_has_own_end_) return;
+  if (const void* end = std::memchr(bytes, kTextEnd, length)) {
+    text_has_own_end_ = true;
+    text_own_end_ = text_length_ + static_cast<std::size_t>(static_cast<const char*>(end) - bytes);
+  }
 }
 
 std::uint32_t MemoFile::finish_text() {
@@ -301,9 +375,9 @@ std::uint32_t MemoFile::finish_text() {
 
 void MemoFile::abandon_text() {
   if (text_length_ == 0) return;
-  if (!pending_.empty() && pending_start_ <= size_before_text_) {
+  if (pending_size_ != 0 && pending_start_ <= size_before_text_) {
     // Every byte of the text is still pending: it is forgotten before it reaches the disk.
-    pending_.resize(static_cast<std::size_t>(size_before_text_ - pending_start_));
+    pending_size_ = static_cast<std::size_t>(size_before_text_ - pending_start_);
   } else {
     flush_pending();
     drop_cache();
@@ -317,14 +391,14 @@ void MemoFile::abandon_text() {
 // (a file whose next free block lies inside it) is written where it belongs at once.
 void MemoFile::append_bytes(std::uint64_t start, std::string_view bytes) {
   if (start >= logical_size_) {
-    std::uint64_t pending_end = pending_start_ + pending_.size();
-    bool would_outgrow = pending_.size() + bytes.size() > kPendingLimit;
-    if (!pending_.empty() && (start - pending_end >= kBlockSize || would_outgrow)) flush_pending();
-    if (pending_.empty()) pending_start_ = start;
-    pending_.append(start - (pending_start_ + pending_.size()), '\0');
-    pending_.append(bytes);
+    std::uint64_t pending_end = pending_start_ + pending_size_;
+    bool would_outgrow = pending_size_ + bytes.size() > kPendingLimit;
+    if (pending_size_ != 0 && (start - pending_end >= kBlockSize || would_outgrow)) flush_pending();
+    if (pending_size_ == 0) pending_start_ = start;
+    append_pending_zeros(static_cast<std::size_t>(start - (pending_start_ + pending_size_)));
+    append_pending(bytes);
     logical_size_ = start + bytes.size();
-    if (pending_.size() >= kPendingLimit) flush_pending();
+    if (pending_size_ >= kPendingLimit) flush_pending();
     return;
   }
   flush_pending();

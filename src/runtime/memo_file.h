@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,12 @@ class MemoFile {
   // put it. Between begin_text and finish_text or abandon_text no other text is read or written.
   void begin_text();
   void append_to_text(std::string_view piece);
+  // The same without a copy: room for at most `most` further bytes of the text, where the caller
+  // writes them before extend_text takes the first `length` of them. The room lies in the bytes
+  // still to be written, so that a piece read into it reaches the disk without being moved; it
+  // is valid until the next call on the memo file.
+  char* text_room(std::size_t most);
+  void extend_text(std::size_t length);
   // Writes the end byte and the next-free block; returns the text's first block, or 0 for an
   // empty text, which writes nothing.
   std::uint32_t finish_text();
@@ -89,9 +96,15 @@ class MemoFile {
   std::uint32_t next_free_ = 1;
   bool next_free_dirty_ = false;
   // Appended texts not yet written: the bytes of the file from pending_start_ on, which is where
-  // the file ends on disk (a hole below it reads as zeros).
-  std::string pending_;
+  // the file ends on disk (a hole below it reads as zeros). Beyond its size the buffer holds the
+  // room handed out for the next piece of a text.
+  std::unique_ptr<char[]> pending_;
+  std::size_t pending_size_ = 0;
+  std::size_t pending_capacity_ = 0;
   std::uint64_t pending_start_ = 0;
+  void reserve_pending(std::size_t size);
+  void append_pending(std::string_view bytes);
+  void append_pending_zeros(std::size_t count);
   std::uint64_t logical_size_ = 0;
   // A window of the bytes on disk below pending_start_, read in one piece and written back in
   // one piece: the texts of a table are read and rewritten in record order, one after another.
@@ -106,11 +119,17 @@ class MemoFile {
 
   // The text being given in pieces.
   void append_bytes(std::uint64_t start, std::string_view bytes);
+  void note_own_end(const char* bytes, std::size_t length);
   std::uint32_t text_block_ = 0;
   std::uint64_t text_length_ = 0;
   std::uint64_t text_own_end_ = 0;  // where the text's own first end byte lies, if it has one
   bool text_has_own_end_ = false;
   std::uint64_t size_before_text_ = 0;
+  // Where the room for its next piece lies: in the pending bytes from room_at_ on, or, for a text
+  // that does not lengthen the file, in room_outside_.
+  std::size_t room_at_ = 0;
+  bool room_is_pending_ = true;
+  std::string room_outside_;
 };
 
 }  // namespace lexomat

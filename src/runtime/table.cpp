@@ -705,8 +705,12 @@ void Table::close_index() {
   impl_->index_stale = false;
 }
 
+char* Table::MemoPieces::room(std::size_t most) { return memo_.text_room(most); }
+
+void Table::MemoPieces::add(std::size_t length) { memo_.extend_text(length); }
+
 void Table::put_memo_in_pieces(int position,
-                               const std::function<PieceSource(std::string& piece)>& next_piece) {
+                               const std::function<bool(MemoPieces& text)>& write_text) {
   impl_->require_type(position, 'M');
   if (impl_->at_eof) return;
   if (memo_block(field_image(position)) != 0) {
@@ -714,21 +718,11 @@ void Table::put_memo_in_pieces(int position,
   }
   MemoFile& memo = *impl_->memo;
   memo.begin_text();
-  std::string piece;
+  MemoPieces text(memo);
   try {
-    for (PieceSource said = PieceSource::more; said != PieceSource::end;) {
-      piece.clear();
-      said = next_piece(piece);
-      if (said == PieceSource::failed) {
-        memo.abandon_text();
-        return;
-      }
-      const std::size_t nul = piece.find('\0');
-      if (nul != std::string::npos) {
-        piece.resize(nul);
-        said = PieceSource::end;
-      }
-      memo.append_to_text(piece);
+    if (!write_text(text)) {
+      memo.abandon_text();
+      return;
     }
   } catch (...) {
     try {

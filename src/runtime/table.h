@@ -3,6 +3,7 @@
 // dbf_format.h); every failure goes through raise_error().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace lexomat {
+
+class MemoFile;
 
 struct FieldSpec {
   std::string name;  // as stored: trimmed, upper case, at most 10 characters
@@ -117,14 +120,26 @@ class Table {
   // Back to record-number order; the index file stays on disk.
   void close_index();
 
-  // What a source of a memo text given in pieces says after handing over one piece.
-  enum class PieceSource { more, end, failed };
+  // The pieces of a memo text, each written by its source straight where the memo file keeps
+  // the bytes it has still to write.
+  class MemoPieces {
+   public:
+    // Room for at most `most` further bytes of the text; valid until add.
+    char* room(std::size_t most);
+    // The first `length` bytes of the room are the text's next bytes.
+    void add(std::size_t length);
+
+   private:
+    friend class Table;
+    explicit MemoPieces(MemoFile& memo) : memo_(memo) {}
+    MemoFile& memo_;
+  };
   // Memo field of a record that has no text yet: stores a text given in pieces, without holding
-  // it whole, where put_memo of the whole text would put it. `next_piece` appends the next bytes
-  // to its (empty) argument; the text ends at `end` or at its first NUL byte. A source that
-  // fails, and a run that ends meanwhile, leave the field blank and the memo file as it was.
-  void put_memo_in_pieces(int position,
-                          const std::function<PieceSource(std::string& piece)>& next_piece);
+  // it whole, where put_memo of the whole text would put it. `write_text` adds the pieces, every
+  // byte of them stored (a source whose text ends at a NUL stops there itself), and says false
+  // when its source failed. A source that fails, and a run that ends meanwhile, leave the field
+  // blank and the memo file as it was.
+  void put_memo_in_pieces(int position, const std::function<bool(MemoPieces& text)>& write_text);
 
  private:
   struct Impl;

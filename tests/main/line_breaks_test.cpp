@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "literal_rules.h"
 
@@ -64,8 +65,26 @@ TEST(LineBreaks, TextInPiecesGivesTheWholeTextRule) {
   }
 }
 
+// Each piece put the least lead behind where the text so far ends and filtered where it lies, as
+// documents are loaded.
+std::string filter_in_place(LineBreakFilter& filter, std::string_view text,
+                            const std::vector<std::size_t>& piece_lengths) {
+  std::string buffer(text.size() + LineBreakFilter::kLead, '?');
+  char* out_end = buffer.data();
+  std::size_t at = 0;
+  for (std::size_t length : piece_lengths) {
+    if (filter.ended()) break;
+    char* const piece = out_end + LineBreakFilter::kLead;
+    text.copy(piece, length, at);
+    at += length;
+    out_end = filter.feed_in_place(out_end, piece, length);
+  }
+  out_end = filter.finish_in_place(out_end);
+  return std::string(buffer.data(), out_end);
+}
+
 // Line ends at every place in and across the stretches the filter copies whole, sparse and
-// dense, in pieces of every size.
+// dense, in pieces of every size, into a separate string and where the text stands.
 TEST(LineBreaks, RandomTextsInRandomPiecesGiveTheLiteralRule) {
   // The line-end bytes, bytes one bit away from them, and ordinary ones.
   const std::string alphabet = "ab \n\r\x8D\x8C\x8E\x0B\x0C\x1A\xFF"s;
@@ -79,15 +98,25 @@ TEST(LineBreaks, RandomTextsInRandomPiecesGiveTheLiteralRule) {
       if (random() % spread == 0) byte = alphabet[random() % alphabet.size()];
     }
     if (!text.empty() && random() % 10 == 0) text[random() % text.size()] = '\0';
+    std::vector<std::size_t> piece_lengths;
+    for (std::size_t at = 0; at < text.size();) {
+      piece_lengths.push_back(std::min<std::size_t>(1 + random() % 80, text.size() - at));
+      at += piece_lengths.back();
+    }
+    const std::string expected = testing::literal_line_breaks(text);
+
     std::string out;
     LineBreakFilter filter;
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t length = std::min<std::size_t>(1 + random() % 80, text.size() - at);
+    std::size_t at = 0;
+    for (std::size_t length : piece_lengths) {
       filter.feed(std::string_view(text).substr(at, length), out);
       at += length;
     }
     filter.finish(out);
-    ASSERT_EQ(testing::literal_line_breaks(text), out) << "round " << round;
+    ASSERT_EQ(expected, out) << "round " << round;
+
+    LineBreakFilter in_place;
+    ASSERT_EQ(expected, filter_in_place(in_place, text, piece_lengths)) << "round " << round;
   }
 }
 

@@ -193,12 +193,18 @@ TEST(MemoCacheTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
         const std::size_t blocks = model.bytes().size() / kBlock + 3;
         ASSERT_TRUE(reads_alike(memo, model, static_cast<std::uint32_t>(1 + random() % blocks)));
       } else if (action < 85) {
-        // A new text in pieces, empty ones among them; now and then taken back.
+        // A new text in pieces, empty ones among them, some written into room larger than
+        // them; now and then taken back.
         const std::string text = random_text(random, random_length(random));
         memo.begin_text();
         for (std::size_t at = 0; at < text.size();) {
           const std::size_t piece = std::min<std::size_t>(random() % 70000, text.size() - at);
-          memo.append_to_text(std::string_view(text).substr(at, piece));
+          if (random() % 2 == 0) {
+            memo.append_to_text(std::string_view(text).substr(at, piece));
+          } else {
+            text.copy(memo.text_room(piece + random() % 600), piece, at);
+            memo.extend_text(piece);
+          }
           at += piece;
         }
         if (random() % 6 == 0) {
