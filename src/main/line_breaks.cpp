@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "main/byte_lanes.h"
+
 namespace lexomat {
 namespace {
 
@@ -11,18 +13,6 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kSoftLineBreak = static_cast<char>(141);
 constexpr char kBlank = ' ';
-
-// Sixteen bytes side by side: each lane of a comparison is 0xFF where it holds, 0 where not.
-using Lanes = char __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = sizeof(Lanes);
-
-Lanes load_lanes(const char* from) {
-  Lanes lanes;
-  std::memcpy(&lanes, from, kLanes);
-  return lanes;
-}
-
-void store_lanes(char* to, Lanes lanes) { std::memcpy(to, &lanes, kLanes); }
 
 // The bytes that stop a plain block: CR and 141, which differ only in the top bit, and NUL.
 Lanes stop_lanes(Lanes bytes) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "main/byte_lanes.h"
+
 namespace lexomat {
 namespace {
 
@@ -39,16 +41,6 @@ void map_bytes(const char* from, std::size_t length, char* to) {
 
 // A blank that only becomes one after the S's are done: an S before it stays.
 bool is_late_blank(char c) { return c == '!' || c == '?' || c == '/' || c == '\\' || c == '\t'; }
-
-// Sixteen bytes side by side: each lane of a comparison is 0xFF where it holds, 0 where not.
-using Lanes = char __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = sizeof(Lanes);
-
-Lanes load_lanes(const char* from) {
-  Lanes lanes;
-  std::memcpy(&lanes, from, kLanes);
-  return lanes;
-}
 
 // Lane i takes lane i + shift; the top lanes take 0.
 template <int shift>
@@ -94,7 +86,7 @@ void drop_word_final_s(const char* source, char* text, std::size_t length) {
     const Lanes here = load_lanes(text + at);
     const Lanes going = going_s_lanes(here, load_lanes(text + at + 1), load_lanes(source + at + 1));
     const Lanes result = (here & ~going) | (going & kBlank);
-    std::memcpy(text + at, &result, kLanes);
+    store_lanes(text + at, result);
     // A run that goes from the block's first byte began in the block before, which took its
     // last S's to stay.
     if (going[0] != 0) drop_s_run_before(text, at);
