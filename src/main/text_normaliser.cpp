@@ -1,7 +1,6 @@
 #include "main/text_normaliser.h"
 
 #include <cstddef>
-#include <cstring>
 
 #include "main/byte_lanes.h"
 
