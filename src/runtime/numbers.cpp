@@ -129,6 +129,94 @@ std::uint64_t eight_digits(std::uint32_t value) {
   return tens | (pairs - tens * 10) << 8;
 }
 
+// The four-digit groups of the common cells, built once: each group's four bytes in one word, the
+// first digit lowest. A cell is assembled from two or three of these loads in place of the digit
+// arithmetic of eight_digits.
+constexpr std::uint32_t kGroupCount = 10000;
+constexpr std::uint32_t kPairCount = 100;
+struct DigitGroups {
+  // "0000" to "9999"; then the same with the leading zeros blank, all but the last ("   0",
+  // "  42", "9999"): a group with nothing before it in its cell.
+  std::array<std::array<std::uint32_t, kGroupCount>, 2> groups;
+  std::array<std::uint16_t, kPairCount> pairs;        // "00" to "99"
+  std::array<std::uint16_t, kPairCount> blank_pairs;  // "  ", " 1" to "99": the pair leads
+};
+constexpr std::size_t kZeroGroups = 0;
+constexpr std::size_t kBlankGroups = 1;
+
+constexpr DigitGroups make_digit_groups() {
+  DigitGroups table{};
+  for (std::uint32_t value = 0; value < kGroupCount; ++value) {
+    std::uint32_t zeros = 0;
+    std::uint32_t blanks = 0;
+    std::uint32_t rest = value;
+    bool leading = true;
+    for (std::uint32_t place = 1000, shift = 0; place > 0; place /= 10, shift += 8) {
+      const std::uint32_t digit = rest / place;
+      rest %= place;
+      leading = leading && digit == 0 && place > 1;
+      zeros |= ('0' + digit) << shift;
+      blanks |= (leading ? std::uint32_t{' '} : '0' + digit) << shift;
+    }
+    table.groups[kZeroGroups][value] = zeros;
+    table.groups[kBlankGroups][value] = blanks;
+  }
+  for (std::uint32_t value = 0; value < kPairCount; ++value) {
+    const auto tens = static_cast<std::uint16_t>('0' + value / 10);
+    const auto ones = static_cast<std::uint16_t>('0' + value % 10);
+    table.pairs[value] = static_cast<std::uint16_t>(tens | ones << 8);
+    table.blank_pairs[value] =
+        static_cast<std::uint16_t>((value < 10 ? ' ' : tens) | (value == 0 ? ' ' : ones) << 8);
+  }
+  return table;
+}
+constexpr DigitGroups kDigitGroups = make_digit_groups();
+
+// The co-occurrence cell (N 6 0) of a whole number in [0, 10^6), as nearly every count is: a
+// leading pair and a group. False (cell untouched) for any other value. The pair of a number
+// below 10^4 is blank, and its group takes the blanks of its own leading zeros.
+bool write_count_cell(char* cell, double x) {
+  constexpr double kCountLimit = 1e6;
+  if (!(x >= 0.0 && x < kCountLimit)) return false;  // NaN included
+  // Signed conversions: the unsigned ones cost a range test each way.
+  const auto value = static_cast<std::int32_t>(x);
+  if (static_cast<double>(value) != x) return false;
+  const auto high = static_cast<std::uint32_t>(value) / kGroupCount;
+  const auto low = static_cast<std::uint32_t>(value) - high * kGroupCount;
+  const std::uint16_t pair = kDigitGroups.blank_pairs[high];
+  const std::uint32_t group = kDigitGroups.groups[high == 0 ? kBlankGroups : kZeroGroups][low];
+  std::memcpy(cell, &pair, sizeof pair);
+  std::memcpy(cell + sizeof pair, &group, sizeof group);
+  return true;
+}
+
+// The cosine cell (N 10 6) of a value whose rounded units lie in [0, 10^7): "  d." then the six
+// decimals as a pair and a group. The units are rounded exactly as rounded_units rounds them.
+// False (cell untouched) for any other value: negative, 10 or more, NaN.
+bool write_cosine_cell(char* cell, double x) {
+  constexpr std::uint32_t kUnitsLimit = 10000000;  // 10^7: one digit before the point
+  constexpr std::uint32_t kUnit = 1000000;
+  const double product = x * 1e6;
+  if (!(product >= 0.0 && product < static_cast<double>(kUnitsLimit))) return false;
+  // Signed conversions: the unsigned ones cost a range test each way.
+  const auto cut = static_cast<std::int32_t>(product);
+  const auto units =
+      static_cast<std::uint32_t>(cut) +
+      static_cast<std::uint32_t>(product - static_cast<double>(cut) > kHalfThreshold);
+  if (units >= kUnitsLimit) return false;
+  const std::uint32_t whole = units / kUnit;
+  const std::uint32_t fraction = units - whole * kUnit;
+  const std::uint32_t high = fraction / kGroupCount;
+  const std::uint32_t low = fraction - high * kGroupCount;
+  // "  d.", the pair, then the first half of the group; the group is stored whole after it.
+  const std::uint64_t head = std::uint64_t{0x2E002020} | std::uint64_t{'0' + whole} << 16 |
+                             std::uint64_t{kDigitGroups.pairs[high]} << 32;
+  const std::uint32_t group = kDigitGroups.groups[kZeroGroups][low];
+  std::memcpy(cell, &head, 6);
+  std::memcpy(cell + 6, &group, sizeof group);
+  return true;
+}
+
 std::size_t format_units(char (&buf)[48], std::uint64_t units, bool negative, int decimals) {
   char* start = format_units_backward(buf + sizeof buf, units, negative, decimals);
   std::size_t length = static_cast<std::size_t>(buf + sizeof buf - start);
@@ -263,6 +351,11 @@ std::size_t FixedImageWriter::cells_with(const FixedImageWriter& writer, char* d
   const std::size_t wide_cells = writer.wide_stores_ && count > 0 ? count - 1 : 0;
   for (std::size_t k = 0; k < count; ++k) {
     char* cell = dst + k * width;
+    if constexpr (kDecimals == kCountShape.decimals && kRoom == kCountShape.room) {
+      if (write_count_cell(cell, values[k])) continue;
+    } else if constexpr (kDecimals == kCosineShape.decimals && kRoom == kCosineShape.room) {
+      if (write_cosine_cell(cell, values[k])) continue;
+    }
     Text text;
     Cell result = cell_text<kDecimals, kRoom>(writer, values[k], text);
     if (result == Cell::kFits) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -297,6 +298,39 @@ TEST(FixedImageTest, OneDigitWholePartsMatchPrintf) {
   }
 }
 
+// The co-occurrence and cosine cells are assembled from tables of digit groups: every whole count
+// below 10^6 and every millionth up to 1 goes through each entry, and millionths with a whole digit
+// of 1 to 9 through each leading digit; whole rows of them are held to printf.
+TEST(FixedImageTest, RowKernelsMatchPrintfOverEveryDigitGroup) {
+  struct Shape {
+    int width;
+    int decimals;
+    std::vector<double> values;
+  } shapes[] = {{6, 0, {}}, {10, 6, {}}};
+  for (int count = 0; count < 1000000; ++count) shapes[0].values.push_back(count);
+  for (int units = 0; units <= 1000000; ++units) {
+    shapes[1].values.push_back(units / 1e6);
+    shapes[1].values.push_back((units * 9 + 1000000) / 1e6);
+  }
+  constexpr std::size_t kRow = 1024;
+  for (const Shape& shape : shapes) {
+    const FixedImageWriter writer(shape.width, shape.decimals);
+    const auto cell = static_cast<std::size_t>(shape.width);
+    for (std::size_t first = 0; first < shape.values.size(); first += kRow) {
+      const std::size_t count = std::min(kRow, shape.values.size() - first);
+      std::string row(count * cell + 16, '#');
+      std::string expected;
+      for (std::size_t k = 0; k < count; ++k) {
+        expected += printf_image(shape.values[first + k], shape.width, shape.decimals);
+      }
+      expected += std::string(16, '#');
+      ASSERT_EQ(writer.write_cells(row.data(), shape.values.data() + first, count), count);
+      ASSERT_EQ(row, expected) << "N" << shape.width << "." << shape.decimals << " from "
+                               << shape.values[first];
+    }
+  }
+}
+
 // A run of cells tells whether every value it wrote was a whole number: a value that rounds to a
 // whole number is not one, nor is a tiny one whose image is 0. Shapes with a kernel of their own,
 // with the kernel of any room, without a kernel, and with decimals.
@@ -312,6 +346,8 @@ TEST(FixedImageTest, CellRunsTellWhetherEveryValueWrittenWasWhole) {
       {{3, -1e-300, 4}, 3, false},
       {{3, 0.9999999999999999, 4}, 3, false},
       {{3, 4, 999.5}, 3, false},
+      {{0, 9, 10, 99, 0.5}, 5, false},
+      {{1, -0.5, 2}, 3, false},
       {{2, 99999999, 3}, 1, true},  // the refused value is not counted
       {{2.5, 99999999, 3}, 1, false},
       {{2, std::nan(""), 3}, 1, true},
