@@ -56,9 +56,21 @@ const double* ColumnStatistics::row(int i) const {
 }
 
 void ColumnStatistics::complete() {
-  auto n = static_cast<std::size_t>(word_count_);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < i; ++j) products_[i * n + j] = products_[j * n + i];
+  // Mirrored a square tile at a time: a row of the upper half is read down a column of the lower
+  // half, and a tile's source and target lines then stay in cache while it is copied, where a
+  // whole column would fetch a fresh line for every value.
+  constexpr std::size_t kTile = 32;
+  const auto n = static_cast<std::size_t>(word_count_);
+  double* products = products_.data();
+  for (std::size_t i0 = 0; i0 < n; i0 += kTile) {
+    const std::size_t i1 = std::min(n, i0 + kTile);
+    for (std::size_t j0 = 0; j0 <= i0; j0 += kTile) {
+      for (std::size_t i = i0; i < i1; ++i) {
+        const std::size_t j1 = std::min(i, j0 + kTile);
+        for (std::size_t j = j0; j < j1; ++j) products[i * n + j] = products[j * n + i];
+      }
+    }
+  }
 }
 
 void ColumnStatistics::add_record(std::string_view record_image) {

@@ -190,19 +190,28 @@ TEST(ColumnStatistics, SumsTheCellsAsTheTableReadsThem) {
 
 TEST(ColumnStatistics, CompleteMirrorsEveryProductIntoTheLowerHalf) {
   std::mt19937 random(11);
-  for (int n : {1, 2, 7, 8, 9, 16, 17, 40}) {
+  for (int n : {1, 2, 7, 8, 9, 16, 17, 31, 32, 33, 40, 64, 65, 100}) {
     SCOPED_TRACE(n);
     CountTable matrix(n);
     ColumnStatistics statistics(matrix.table());
+    // The products summed plainly, in full; small whole counts keep every sum exact.
+    std::vector<std::vector<double>> expected(n, std::vector<double>(n, 0.0));
     for (int d = 0; d < 6; ++d) {
+      std::vector<int> counts;
       std::vector<std::string> cells;
-      for (int w = 0; w < n; ++w) cells.push_back(std::to_string(random() % 4));
+      for (int w = 0; w < n; ++w) {
+        counts.push_back(static_cast<int>(random() % 4));
+        cells.push_back(std::to_string(counts.back()));
+      }
       statistics.add_record(record(cells));
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) expected[i][j] += counts[i] * counts[j];
     }
     statistics.complete();
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) {
-        ASSERT_EQ(statistics.product_sum(i, j), statistics.row(i)[j]) << i << ", " << j;
+        ASSERT_EQ(expected[i][j], statistics.row(i)[j]) << i << ", " << j;
+        ASSERT_EQ(expected[i][j], statistics.product_sum(i, j)) << i << ", " << j;
       }
     }
   }
