@@ -66,17 +66,18 @@ Table create_matrix_table(const std::vector<Word>& words) {
   return create_from_structure("matrix.dbf", "temp");
 }
 
-// Writes the count records of the matrix table. A record is made as one image: the stored words'
-// counts written into a template that holds 0 in their fields and blanks in the others. A count
-// that does not fit its field goes, like every field after it, through the table's own store, so
-// the error box comes in word order and the fields before it are already written.
-// While every record is written whole as one image, each record holds exactly its counts (an
+// Writes the count records of the matrix table. A record is made in place in the table: a
+// template that holds 0 in the stored words' fields and blanks in the others, with the nonzero
+// counts written over it. A count that does not fit its field goes, like every field after it,
+// through the table's own store, so the error box comes in word order and the fields before it
+// are already written.
+// While every record is written whole from its template, each record holds exactly its counts (an
 // unstored field is blank and reads 0), so the column statistics are taken from the counts in
 // hand; the first record that is not written that way gives them up.
 class CountRecordWriter {
  public:
   CountRecordWriter(Table& matrix, const std::vector<Word>& words)
-      : matrix_(matrix), image_(matrix), statistics_(std::in_place, matrix) {
+      : matrix_(matrix), layout_(matrix), statistics_(std::in_place, matrix) {
     const std::size_t field_count =
         std::min(words.size(), static_cast<std::size_t>(matrix.field_count()));
     std::vector<std::string> searches;
@@ -85,27 +86,25 @@ class CountRecordWriter {
       const int position = static_cast<int>(k);
       const FieldSpec& shape = matrix.field(position);
       const bool whole_number = shape.type == 'N' && shape.decimals == 0;
-      if (whole_number) image_.put_integer(position, 0);
+      if (whole_number) layout_.put_integer(position, 0);
       fields_.push_back({position, whole_number});
       searches.push_back(search_string(words[k].word));
     }
-    template_ = image_.bytes();
+    template_ = layout_.bytes();
     counter_.emplace(searches);
   }
 
-  void write_record(std::string_view document_text) {
-    framed_.assign(1, ' ');
-    framed_.append(document_text);
-    framed_.push_back(' ');
-    counter_->count(framed_, counts_);
-    image_.assign(template_);
+  // `framed_text`: the document's text with a blank before and after it.
+  void write_record(std::string_view framed_text) {
+    counter_->count(framed_text, counts_);
+    char* record = matrix_.append_from_template(template_);
     nonzero_cells_.clear();
     std::size_t first_through_table = fields_.size();
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const StoredField& field = fields_[i];
       if (field.whole_number && counts_[i] == 0) continue;  // the template holds the 0
       if (!field.whole_number ||
-          !image_.put_integer(field.position, static_cast<std::int64_t>(counts_[i]))) {
+          !layout_.put_integer(record, field.position, static_cast<std::int64_t>(counts_[i]))) {
         first_through_table = i;
         break;
       }
@@ -113,11 +112,10 @@ class CountRecordWriter {
     }
     if (first_through_table < fields_.size()) {
       statistics_.reset();
-      image_.clear_from(fields_[first_through_table].position);
+      layout_.clear_from(record, fields_[first_through_table].position);
     } else if (statistics_) {
       statistics_->add_document(nonzero_cells_);
     }
-    matrix_.append_record(image_.bytes());
     for (std::size_t i = first_through_table; i < fields_.size(); ++i) {
       matrix_.put_number(fields_[i].position, static_cast<double>(counts_[i]));
     }
@@ -137,11 +135,10 @@ class CountRecordWriter {
   };
 
   Table& matrix_;
-  RecordImage image_;
+  RecordImage layout_;  // the matrix record's fields; its own image makes the template
   std::string template_;
   std::vector<StoredField> fields_;  // the words whose counts are stored, in word order
   std::optional<WordCounter> counter_;
-  std::string framed_;
   std::vector<std::size_t> counts_;
   std::vector<ColumnStatistics::Cell> nonzero_cells_;  // the current record's, reused
   std::optional<ColumnStatistics> statistics_;
@@ -156,10 +153,15 @@ std::optional<ColumnStatistics> build_matrix_table(double v2) {
   const int ti = title.require_field("ti");
   CountRecordWriter writer(matrix, words);
   const std::uint32_t last = last_document_number(v2);
+  // The text is read straight in between its framing blanks.
+  std::string framed;
   for (std::uint64_t vcount = 1; vcount <= last; ++vcount) {
     check_interrupt();
     title.go_to(static_cast<std::uint32_t>(vcount));
-    writer.write_record(title.memo(ti));
+    framed.assign(1, ' ');
+    title.append_memo(ti, framed);
+    framed.push_back(' ');
+    writer.write_record(framed);
   }
   title.close();
   matrix.close();

@@ -49,42 +49,57 @@ MemoFile MemoFile::open(const std::string& name) {
 MemoFile::~MemoFile() { close_quietly(); }
 
 std::optional<std::string> MemoFile::read(std::uint32_t block) {
+  std::string text;
+  if (!read_into(block, text)) return std::nullopt;
+  return text;
+}
+
+bool MemoFile::read_into(std::uint32_t block, std::string& text) {
   std::uint64_t start = block_offset(block);
   // A text runs on until its end byte and may reach the pending bytes: they go to disk first.
   flush_pending();
   if (!cache_holds(start, start + 1)) load_cache(start);
-  if (std::optional<std::string> text = read_from_cache(start, block)) return text;
+  if (read_from_cache(start, block, text)) return true;
   if (start != cache_start_) {
     load_cache(start);
-    if (std::optional<std::string> text = read_from_cache(start, block)) return text;
+    if (read_from_cache(start, block, text)) return true;
   }
   // Longer than the cache: read on in growing chunks.
   flush_cache();
-  return read_in_chunks(start, block);
+  return read_in_chunks(start, block, text);
 }
 
-// The text when the cache holds it to its end byte, or to the end of the file.
-std::optional<std::string> MemoFile::read_from_cache(std::uint64_t start, std::uint32_t block) {
-  if (!cache_holds(start, start)) return std::nullopt;
+// Whether the cache holds the text to its end byte, or to the end of the file.
+bool MemoFile::read_from_cache(std::uint64_t start, std::uint32_t block, std::string& text) {
+  if (!cache_holds(start, start)) return false;
   const char* from = cache_.data() + (start - cache_start_);
   std::size_t available = cache_.size() - static_cast<std::size_t>(start - cache_start_);
   std::size_t searched = std::min(available, kReadLimit);
   if (const void* end = std::memchr(from, kTextEnd, searched)) {
     std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - from);
     remember_end(block, length);
-    return std::string(from, length);
+    text.append(from, length);
+    return true;
   }
   bool cache_reaches_file_end = cache_.size() < kCacheSize;
-  if (cache_reaches_file_end && available < kReadLimit) return std::string(from, available);
-  return std::nullopt;
+  if (cache_reaches_file_end && available < kReadLimit) {
+    text.append(from, available);
+    return true;
+  }
+  return false;
 }
 
-std::optional<std::string> MemoFile::read_in_chunks(std::uint64_t start, std::uint32_t block) {
-  std::string text;
-  EndSearch search = search_end_on_disk(start, kReadLimit, &text);
-  if (search.outcome == EndSearch::past_limit) return std::nullopt;
+bool MemoFile::read_in_chunks(std::uint64_t start, std::uint32_t block, std::string& text) {
+  std::string read;
+  EndSearch search = search_end_on_disk(start, kReadLimit, &read);
+  if (search.outcome == EndSearch::past_limit) return false;
   if (search.outcome == EndSearch::found) remember_end(block, search.end_offset);
-  return text;
+  if (text.empty()) {
+    text = std::move(read);
+  } else {
+    text.append(read);
+  }
+  return true;
 }
 
 MemoFile::EndSearch MemoFile::search_end_on_disk(std::uint64_t start, std::size_t limit,

@@ -38,6 +38,9 @@ class MemoFile {
   // The text whose first block is `block`: its bytes up to the first end byte or the end of the
   // file; "" for a block past the end. Nothing when the first kReadLimit bytes hold no end byte.
   std::optional<std::string> read(std::uint32_t block);
+  // The same text added to the end of `text`; false, with `text` as it was, when read() gives
+  // nothing.
+  bool read_into(std::uint32_t block, std::string& text);
 
   // Stores `text` for a record whose text starts at `old_block` (0: the record has none) and
   // returns the block it now starts at. The old blocks are rewritten in place while the text and
@@ -81,8 +84,9 @@ class MemoFile {
   void load_cache(std::uint64_t start);
   void flush_cache();
   void drop_cache();
-  std::optional<std::string> read_from_cache(std::uint64_t start, std::uint32_t block);
-  std::optional<std::string> read_in_chunks(std::uint64_t start, std::uint32_t block);
+  // Whether the cache holds the text to its end; it is then added to `text`.
+  bool read_from_cache(std::uint64_t start, std::uint32_t block, std::string& text);
+  bool read_in_chunks(std::uint64_t start, std::uint32_t block, std::string& text);
   // Where the search for a text's end byte on disk stopped.
   struct EndSearch {
     enum Outcome { found, file_end, past_limit } outcome;

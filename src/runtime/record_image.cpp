@@ -31,9 +31,9 @@ void RecordImage::blank_field(const Field& field) {
   std::memset(bytes_.data() + field.offset, ' ', field.width);
 }
 
-void RecordImage::clear_from(int position) {
+void RecordImage::clear_from(char* record, int position) const {
   const std::size_t from = fields_[static_cast<std::size_t>(position)].offset;
-  std::memset(bytes_.data() + from, ' ', bytes_.size() - from);
+  std::memset(record + from, ' ', blank_.size() - from);
 }
 
 bool RecordImage::put_number(int position, double value) {
@@ -81,10 +81,10 @@ bool RecordImage::put_run(int first, const double* values, int count, bool* whol
   return false;
 }
 
-bool RecordImage::put_integer(int position, std::int64_t value) {
+bool RecordImage::put_integer(char* record, int position, std::int64_t value) const {
   const Field& f = fields_[static_cast<std::size_t>(position)];
-  if (write_integer_image(bytes_.data() + f.offset, value, static_cast<int>(f.width))) return true;
-  blank_field(f);
+  if (write_integer_image(record + f.offset, value, static_cast<int>(f.width))) return true;
+  std::memset(record + f.offset, ' ', f.width);
   return false;
 }
 

@@ -32,7 +32,8 @@ class RecordImage {
   // Every numeric field holds the image of 0, every other field is blank.
   void clear_to_zero() { bytes_ = zero_; }
   // Every field from `position` on blank; the fields before it keep their images.
-  void clear_from(int position);
+  void clear_from(int position) { clear_from(bytes_.data(), position); }
+  void clear_from(char* record, int position) const;
   // The image becomes `record`, a whole record of this layout such as a template made earlier
   // from bytes().
   void assign(std::string_view record) { bytes_.assign(record); }
@@ -51,7 +52,12 @@ class RecordImage {
   // skipped one aside) was a whole number.
   bool put_numbers(const double* values, int skipped, bool& whole);
   // A whole number, for fields without decimals; false (field blank) when it does not fit.
-  bool put_integer(int position, std::int64_t value);
+  bool put_integer(int position, std::int64_t value) {
+    return put_integer(bytes_.data(), position, value);
+  }
+  // The same in another record of this layout, such as one the table hands out to be filled in
+  // place (Table::append_from_template).
+  bool put_integer(char* record, int position, std::int64_t value) const;
   // What a numeric field reads: the value of its image, 0 when blank.
   double cell(int position) const { return read_number_image(field(position)); }
   double cell(std::string_view record, int position) const {

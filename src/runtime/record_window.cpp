@@ -25,25 +25,26 @@ void RecordWindow::load(std::uint32_t record, std::uint32_t record_count) {
   std::uint32_t count =
       std::min(capacity(sequential ? kWindowBytes : kSmallWindowBytes), record_count - record + 1);
   std::size_t bytes = static_cast<std::size_t>(count) * record_length_;
-  bytes_.resize(bytes);
+  count_ = 0;  // nothing of the window is kept
+  reserve(bytes);
   const std::uint32_t stored = record <= on_disk_ ? std::min(count, on_disk_ - record + 1) : 0;
   std::size_t got = 0;
   if (stored > 0) {
-    got = file_.read_at(bytes_.data(), static_cast<std::size_t>(stored) * record_length_,
+    got = file_.read_at(bytes_.get(), static_cast<std::size_t>(stored) * record_length_,
                         record_offset(record));
   }
   // Records not written yet are blank; a file cut short behind our back reads the same way.
-  if (got < bytes) std::memset(bytes_.data() + got, ' ', bytes - got);
+  if (got < bytes) std::memset(bytes_.get() + got, ' ', bytes - got);
   first_ = record;
   count_ = count;
 }
 
 char* RecordWindow::bytes_of(std::uint32_t record) {
-  return bytes_.data() + static_cast<std::size_t>(record - first_) * record_length_;
+  return bytes_.get() + static_cast<std::size_t>(record - first_) * record_length_;
 }
 
 const char* RecordWindow::bytes_of(std::uint32_t record) const {
-  return bytes_.data() + static_cast<std::size_t>(record - first_) * record_length_;
+  return bytes_.get() + static_cast<std::size_t>(record - first_) * record_length_;
 }
 
 void RecordWindow::mark_dirty(std::uint32_t record) {
@@ -63,7 +64,7 @@ char* RecordWindow::append(std::uint32_t record) {
     drop();
     first_ = record;
   }
-  bytes_.resize(bytes_.size() + record_length_);
+  reserve(static_cast<std::size_t>(count_ + 1) * record_length_);
   ++count_;
   mark_dirty(record);
   return bytes_of(record);
@@ -77,7 +78,7 @@ void RecordWindow::flush() {
     write_blanks(on_disk_ + 1, first_ - 1);
     dirty_begin_ = on_disk_ + 1 - first_;
   }
-  file_.write_at(bytes_.data() + static_cast<std::size_t>(dirty_begin_) * record_length_,
+  file_.write_at(bytes_.get() + static_cast<std::size_t>(dirty_begin_) * record_length_,
                  static_cast<std::size_t>(dirty_end_ - dirty_begin_) * record_length_,
                  record_offset(first_ + dirty_begin_));
   on_disk_ = std::max(on_disk_, first_ + dirty_end_ - 1);
@@ -105,8 +106,21 @@ void RecordWindow::write_blanks(std::uint32_t first, std::uint32_t last) {
 
 void RecordWindow::drop() {
   flush();
-  bytes_.clear();
   count_ = 0;
+}
+
+void RecordWindow::reserve(std::size_t bytes) {
+  if (bytes <= allocated_) return;
+  // Appends grow the window a record at a time: the memory grows by doubling, up to the large
+  // window.
+  const std::size_t large = static_cast<std::size_t>(capacity(kWindowBytes)) * record_length_;
+  const std::size_t size = std::max(bytes, std::min(2 * allocated_, large));
+  auto grown = std::make_unique_for_overwrite<char[]>(size);
+  if (count_ > 0) {
+    std::memcpy(grown.get(), bytes_.get(), static_cast<std::size_t>(count_) * record_length_);
+  }
+  bytes_ = std::move(grown);
+  allocated_ = size;
 }
 
 }  // namespace lexomat

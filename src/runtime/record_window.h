@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 
 #include "runtime/positional_file.h"
 
@@ -48,8 +48,9 @@ class RecordWindow {
   const char* bytes_of(std::uint32_t record) const;
   // Notes that a record the window holds has changed.
   void mark_dirty(std::uint32_t record);
-  // Makes room for `record`, the one after the table's last, and returns its bytes (to be filled
-  // by the caller), marked changed.
+  // Makes room for `record`, the one after the table's last, and returns its bytes, marked
+  // changed. They hold whatever the window's memory held: the caller fills every one of them
+  // before the window is used again.
   char* append(std::uint32_t record);
 
   // Writes the changed records, after the blank records between the file's last one and them:
@@ -65,9 +66,13 @@ class RecordWindow {
   PositionalFile& file_;
   std::size_t header_length_ = 0;
   std::size_t record_length_ = 1;
-  // Records first_ .. first_ + count_ - 1, and the changed part of them as indexes within the
-  // window, [dirty_begin_, dirty_end_).
-  std::string bytes_;
+  // Records first_ .. first_ + count_ - 1 in the first count_ x record_length_ bytes of the
+  // allocated_ bytes, and the changed part of them as indexes within the window,
+  // [dirty_begin_, dirty_end_). The memory is left as it is when it is handed out, since every
+  // record is read or written over before it is used: a record appended is filled once, not
+  // cleared first.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t allocated_ = 0;
   std::uint32_t first_ = 1;
   std::uint32_t count_ = 0;
   std::uint32_t dirty_begin_ = 0;
@@ -75,6 +80,8 @@ class RecordWindow {
   std::uint32_t on_disk_ = 0;
   // Writes blank records first .. last (none when last < first).
   void write_blanks(std::uint32_t first, std::uint32_t last);
+  // At least `bytes` allocated, the window's records kept.
+  void reserve(std::size_t bytes);
 };
 
 }  // namespace lexomat

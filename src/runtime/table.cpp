@@ -514,6 +514,16 @@ void Table::append_record(std::string_view image) {
   std::memcpy(record, image.data(), image.size());
 }
 
+char* Table::append_from_template(std::string_view template_image) {
+  if (template_image.size() != impl_->record_length) {
+    throw std::invalid_argument("record template of " + std::to_string(template_image.size()) +
+                                " bytes for " + impl_->file_name);
+  }
+  char* record = impl_->append_slot();
+  std::memcpy(record, template_image.data(), template_image.size());
+  return record;
+}
+
 std::string_view Table::record_image() const {
   return {std::as_const(*impl_).record_data(), impl_->record_length};
 }
@@ -550,17 +560,19 @@ std::string Table::text(int position) const { return std::string(field_image(pos
 double Table::number(int position) const { return read_number_image(field_image(position)); }
 
 std::string Table::memo(int position) {
+  std::string text;
+  append_memo(position, text);
+  return text;
+}
+
+void Table::append_memo(int position, std::string& text) {
   if (impl_->fields.at(position).type != 'M') {
     throw std::logic_error(impl_->place(position) + " is not a memo field");
   }
   std::uint32_t block = memo_block(field_image(position));
-  if (block == 0) return {};
-  std::optional<std::string> text = impl_->memo->read(block);
-  if (!text) {
+  if (block == 0) return;
+  if (!impl_->memo->read_into(block, text))
     raise_error(RuntimeError::memo_read(impl_->place(position)));
-    return {};
-  }
-  return std::move(*text);
 }
 
 void Table::put_text(int position, std::string_view value) {

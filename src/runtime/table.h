@@ -80,6 +80,11 @@ class Table {
   // Adds a record whose image (deleted mark included, record_length() bytes) is given, and makes
   // it current. The fast path for tables written record by record.
   void append_record(std::string_view image);
+  // Adds a record whose image starts as `template_image` (record_length() bytes, deleted mark
+  // first), makes it current and returns its bytes in the table's memory, for the caller to
+  // finish in place before any other call on the table: a record made from a template costs one
+  // copy, not a copy into an image and another into the table.
+  char* append_from_template(std::string_view template_image);
   // The current record's whole image (deleted mark first); valid until the pointer moves or the
   // record changes.
   std::string_view record_image() const;
@@ -98,6 +103,9 @@ class Table {
   // Memo field: the text up to its first 0x1A; raises error 301 and reads "" when none is found
   // in the first 3906 blocks.
   std::string memo(int position);
+  // memo(position) added to the end of `text`, whose bytes before it stay: a reader that wants
+  // the text framed, or in a buffer of its own, gets it without a copy of its own.
+  void append_memo(int position, std::string& text);
   // Character field: cut or padded to the width.
   void put_text(int position, std::string_view value);
   // Numeric field: rounded to the field's decimals; a number too wide leaves the field blank and

@@ -16,6 +16,7 @@
 
 #include "runtime/file_size_limit.h"
 #include "runtime/header_damages.h"
+#include "runtime/record_image.h"
 #include "runtime/runtime_error.h"
 #include "runtime/structure_table.h"
 #include "runtime/table_header.h"
@@ -175,6 +176,36 @@ TEST(Table, NumericOverflowAbortKeepsWhatWasWritten) {
   EXPECT_EQ(145u, read_bytes("matrix.dbf").size());
   EXPECT_EQ(1u, stored_count("matrix.dbf"));
   EXPECT_EQ("     1          ", read_bytes("matrix.dbf").substr(129));
+}
+
+// Records made from a template in the table's own memory: the bytes of the template with the
+// fields written over it, whole on disk wherever the run ends, the header counting them; a count
+// that does not fit goes through the table's store, whose Abort keeps the fields before it.
+TEST(Table, RecordsFilledInPlaceFromATemplate) {
+  ScratchDirectory dir;
+  ScriptedErrors errors({Choice::abort});
+  {
+    Table matrix = three_numbers("matrix");
+    RecordImage layout(matrix);
+    layout.put_integer(1, 0);
+    const std::string zero_in_v2(layout.bytes());
+    EXPECT_THROW(matrix.append_from_template(zero_in_v2.substr(1)), std::invalid_argument);
+    EXPECT_EQ(0u, matrix.record_count());
+
+    char* record = matrix.append_from_template(zero_in_v2);
+    EXPECT_TRUE(layout.put_integer(record, 2, 42));
+    EXPECT_EQ("         0   42", matrix.record_image().substr(1));
+
+    record = matrix.append_from_template(zero_in_v2);
+    EXPECT_TRUE(layout.put_integer(record, 0, 7));
+    EXPECT_FALSE(layout.put_integer(record, 1, 100000));
+    EXPECT_EQ("    7          ", matrix.record_image().substr(1));
+    layout.clear_from(record, 1);
+    EXPECT_EQ(2u, matrix.record_count());
+    EXPECT_THROW(matrix.put_number(1, 100000), RunAborted);
+  }
+  EXPECT_EQ(2u, stored_count("matrix.dbf"));
+  EXPECT_EQ("          0   42     7          ", read_bytes("matrix.dbf").substr(129));
 }
 
 TEST(Table, CharacterFieldsArePaddedOrCut) {
@@ -368,12 +399,26 @@ TEST(Table, MemoFieldRules) {
   EXPECT_EQ("         1", title.field_image(0));
   EXPECT_EQ("up to", title.memo(0));
 
+  // A text read onto the end of a buffer keeps what the buffer held, on every path of the read.
+  std::string framed = " ";
+  title.append_memo(0, framed);
+  EXPECT_EQ(" up to", framed);
+
   title.append_blank();
   title.put_memo(0, std::string(1'999'872, 'x'));  // no end byte within the readable blocks
   EXPECT_EQ("", title.memo(0));
   ASSERT_EQ(1u, errors.seen.size());
   EXPECT_EQ(301, errors.seen[0].number);
   EXPECT_EQ("TITLE->TI", errors.seen[0].place);
+  title.append_memo(0, framed);
+  EXPECT_EQ(" up to", framed);
+  EXPECT_EQ(2u, errors.seen.size());
+
+  title.append_blank();
+  title.put_memo(0, std::string(1'500'000, 'y'));  // longer than the memo file's read cache
+  framed = " ";
+  title.append_memo(0, framed);
+  EXPECT_EQ(" " + std::string(1'500'000, 'y'), framed);
 
   std::string beyond(10, ' ');
   beyond.replace(5, 5, "99999");

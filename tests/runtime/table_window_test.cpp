@@ -4,6 +4,7 @@
 // images, compared with the file's bytes read directly whenever the table is closed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,7 +99,15 @@ TEST(TableWindowTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
             std::string record(table.record_length(), ' ');
             model_put(record, name_at, 200, name);
             model_put(record, count_at, 9, right_aligned("7", 9));
-            table.append_record(record);
+            if (random() % 2) {
+              table.append_record(record);
+            } else {
+              // The same record made in place: a template, the count written over it.
+              std::string name_only = record;
+              model_put(name_only, count_at, 9, "");
+              char* slot = table.append_from_template(name_only);
+              std::memcpy(slot + count_at, record.data() + count_at, 9);
+            }
             model.records.push_back(record);
           }
         }
