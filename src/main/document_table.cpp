@@ -6,6 +6,7 @@
 
 #include "main/document_numbers.h"
 #include "main/line_breaks.h"
+#include "main/listed_documents.h"
 #include "runtime/console.h"
 #include "runtime/file_reader.h"
 #include "runtime/files.h"
@@ -49,8 +50,7 @@ void rewrite_structure_table(const char* name) {
 // line-break rule where it lies, so that a document of any size takes the same memory. A missing
 // or unreadable file is an empty text; a NUL byte ends the text, and nothing after it is read.
 // False when the file fails part way.
-bool load_document(const std::string& file_name, Table::MemoPieces& text) {
-  std::optional<FileReader> file = FileReader::open(file_name);
+bool load_document(std::optional<FileReader> file, Table::MemoPieces& text) {
   LineBreakFilter filter;
   for (;;) {
     check_interrupt();
@@ -81,14 +81,16 @@ void build_document_table(double v2) {
   Table title = create_from_structure("title", "wftemp1.dbf");
   const int ti = title.require_field("ti");
   const std::uint32_t last = last_document_number(v2);
+  const ListedDocuments listed(last);
   for (std::uint64_t counter = 1; counter <= last; ++counter) {
     check_interrupt();
     title.append_blank();
     // A missing or unreadable file is an empty document: its record is still appended, so that
     // record numbers stay document numbers.
-    const std::string file_name = document_file_name(counter);
-    title.put_memo_in_pieces(
-        ti, [&file_name](Table::MemoPieces& text) { return load_document(file_name, text); });
+    const auto number = static_cast<std::uint32_t>(counter);
+    title.put_memo_in_pieces(ti, [&](Table::MemoPieces& text) {
+      return load_document(listed.open(number, document_file_name(number)), text);
+    });
   }
   title.close();
 }

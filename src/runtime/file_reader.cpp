@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ std::optional<FileReader> FileReader::open(const std::string& name) {
   return FileReader(std::move(fd), static_cast<std::uint64_t>(st.st_size));
 }
 
+std::optional<FileReader> FileReader::open_listed_regular(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return std::nullopt;
+  // O_NOFOLLOW: a link put in the file's place since the listing is refused, and the caller's
+  // open() then tells what it leads to. O_NONBLOCK as in open().
+  FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.is_open()) return std::nullopt;
+  return FileReader(std::move(fd), std::nullopt);
+}
+
 bool FileReader::read(std::string& piece, std::size_t limit) {
   piece.resize(next_read_size(limit));
   const std::optional<std::size_t> got = read(piece.data(), limit);
@@ -30,9 +40,10 @@ bool FileReader::read(std::string& piece, std::size_t limit) {
 
 std::size_t FileReader::next_read_size(std::size_t limit) const {
   if (at_end_) return 0;
+  if (!size_) return offset_ == 0 ? std::min(limit, kFirstPieceSize) : limit;
   // Asking for one byte more than the file holds lets a single read see its end, and the room is
   // never sized (and filled) far beyond the bytes it will hold.
-  const std::uint64_t expected = size_ > offset_ ? size_ - offset_ : 0;
+  const std::uint64_t expected = *size_ > offset_ ? *size_ - offset_ : 0;
   return static_cast<std::size_t>(std::min<std::uint64_t>(limit, expected + 1));
 }
 
@@ -44,14 +55,28 @@ std::optional<std::size_t> FileReader::read(char* room, std::size_t limit) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     have += static_cast<std::size_t>(got);
-    // A read that stops short at or past the size the file had is its end.
-    if (got == 0 || (have < ask && offset_ + have >= size_)) {
+    // A read that stops short at or past the size the file had is its end; without the size, any
+    // read that stops short.
+    if (got == 0 || (have < ask && (!size_ || offset_ + have >= *size_))) {
       at_end_ = true;
       break;
     }
   }
   offset_ += have;
   return have;
+}
+
+bool reads_short_only_at_end() {
+  // The magic numbers of statfs(2).
+  constexpr long kExt234 = 0xEF53;
+  constexpr long kXfs = 0x58465342;
+  constexpr long kBtrfs = 0x9123683E;
+  constexpr long kTmpfs = 0x01021994;
+  constexpr long kOverlay = 0x794C7630;
+  struct statfs fs;
+  if (::statfs(".", &fs) != 0) return false;
+  const long type = static_cast<long>(fs.f_type);
+  return type == kExt234 || type == kXfs || type == kBtrfs || type == kTmpfs || type == kOverlay;
 }
 
 }  // namespace lexomat

@@ -19,6 +19,12 @@ class FileReader {
   // Opens the file for reading in binary mode; nothing when it cannot be opened or is not a
   // regular file (a directory, a FIFO or a device is never read, so nothing blocks on it).
   static std::optional<FileReader> open(const std::string& name);
+  // Opens a file that a reading of its directory has just shown to be a regular file, on a file
+  // system whose regular files read short only at their end (see reads_short_only_at_end): no
+  // link is followed and the file is not examined, which saves a system call a file, and a read
+  // that stops short is its end. Nothing when it cannot be opened so: the caller then opens it
+  // with open(), which tells what it is now.
+  static std::optional<FileReader> open_listed_regular(const std::string& name);
 
   // Replaces `piece` with the next bytes of the file, at most `limit` of them; an empty piece
   // means the end of the file. False when the file cannot be read.
@@ -31,11 +37,22 @@ class FileReader {
   std::optional<std::size_t> read(char* room, std::size_t limit = kPieceSize);
 
  private:
-  FileReader(FileDescriptor fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+  // A size unknown: the first read takes a piece this large, enough for most documents whole.
+  static constexpr std::size_t kFirstPieceSize = 1 << 16;
+
+  FileReader(FileDescriptor fd, std::optional<std::uint64_t> size)
+      : fd_(std::move(fd)), size_(size) {}
   FileDescriptor fd_;
-  std::uint64_t size_;  // as the file was opened; a file that grows is read on to its new end
+  // As the file was opened; a file that grows is read on to its new end. Unknown for a listed
+  // regular file.
+  std::optional<std::uint64_t> size_;
   std::uint64_t offset_ = 0;
   bool at_end_ = false;
 };
+
+// Whether the regular files of the file system holding the working directory read short only at
+// their end, as those of the local disk and memory file systems do; a network or user-space file
+// system may stop a read short in the middle of a file, and its files are opened with open().
+bool reads_short_only_at_end();
 
 }  // namespace lexomat

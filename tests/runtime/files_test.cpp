@@ -30,13 +30,16 @@ std::set<std::string> directory_entries() {
 }
 
 // The whole file through the reader, or nothing when it does not open.
-std::optional<std::string> read_regular_file(const std::string& name) {
-  std::optional<FileReader> reader = FileReader::open(name);
+std::optional<std::string> read_through(std::optional<FileReader> reader) {
   if (!reader) return std::nullopt;
   std::string whole;
   std::string piece;
   while (reader->read(piece) && !piece.empty()) whole += piece;
   return whole;
+}
+
+std::optional<std::string> read_regular_file(const std::string& name) {
+  return read_through(FileReader::open(name));
 }
 
 TEST(ReadRegularFileTest, ReadsBinaryBytesWhole) {
@@ -47,6 +50,25 @@ TEST(ReadRegularFileTest, ReadsBinaryBytesWhole) {
   write_bytes("empty.txt", "");
   EXPECT_EQ(read_regular_file("text1.txt"), bytes);
   EXPECT_EQ(read_regular_file("empty.txt"), "");
+}
+
+// A listed regular file is read without its size: a read that stops short is its end, whatever
+// the piece sizes.
+TEST(ReadRegularFileTest, AListedRegularFileReadsWholeWithoutItsSize) {
+  ScratchDirectory dir;
+  const std::size_t kSizes[] = {
+      0, 1, (1 << 16) - 1, 1 << 16, (1 << 16) + 1, (1 << 20) + (1 << 16), 3 << 20};
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, 'x');
+    for (std::size_t i = 0; i < size; i += 4099) bytes[i] = static_cast<char>(i % 251);
+    write_bytes("text1.txt", bytes);
+    EXPECT_EQ(read_through(FileReader::open_listed_regular("text1.txt")), bytes);
+  }
+  // A link in the file's place is refused, so that the ordinary open decides what it leads to.
+  fs::create_symlink("text1.txt", "text2.txt");
+  EXPECT_EQ(read_through(FileReader::open_listed_regular("text2.txt")), std::nullopt);
+  EXPECT_EQ(read_through(FileReader::open_listed_regular("text3.txt")), std::nullopt);
 }
 
 TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {
