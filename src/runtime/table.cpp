@@ -8,6 +8,8 @@
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "runtime/ascii.h"
@@ -57,14 +59,15 @@ FieldSpec stored_field(const FieldSpec& shape) {
 
 void check_structure(const std::string& file_name, const std::vector<FieldSpec>& fields) {
   std::size_t record_length = 1;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldSpec& field = fields[i];
+  // The names seen so far: a table of a thousand fields would otherwise compare half a million
+  // pairs of names.
+  std::unordered_set<std::string_view> names;
+  names.reserve(fields.size());
+  for (const FieldSpec& field : fields) {
     if (field.name.empty())
       raise_fatal(RuntimeError::table_structure(file_name, "field name is empty"));
-    for (std::size_t j = 0; j < i; ++j) {
-      if (fields[j].name == field.name) {
-        raise_fatal(RuntimeError::table_structure(file_name, "duplicate field name " + field.name));
-      }
+    if (!names.insert(field.name).second) {
+      raise_fatal(RuntimeError::table_structure(file_name, "duplicate field name " + field.name));
     }
     if (field.type != 'C' && field.type != 'N' && field.type != 'M') {
       raise_fatal(RuntimeError::table_structure(file_name, "illegal field type of " + field.name));

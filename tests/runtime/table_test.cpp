@@ -178,6 +178,44 @@ TEST(Table, NumericOverflowAbortKeepsWhatWasWritten) {
   EXPECT_EQ("     1          ", read_bytes("matrix.dbf").substr(129));
 }
 
+// A structure no table can have is refused before any file is made, naming the first fault in
+// field order.
+TEST(Table, ImpossibleStructuresAreRefusedNamingTheFirstFault) {
+  ScratchDirectory dir;
+  std::vector<FieldSpec> many;
+  for (int k = 0; k < 1000; ++k) many.push_back({"F" + std::to_string(k), 'N', 5, 0});
+  std::vector<FieldSpec> late_duplicate = many;
+  late_duplicate.push_back({"F999", 'N', 5, 0});
+  late_duplicate.push_back({"F3", 'N', 5, 0});
+  const struct {
+    const char* name;
+    std::vector<FieldSpec> fields;
+    const char* detail;
+  } kCases[] = {
+      {"duplicate",
+       {{"A", 'N', 5, 0}, {"B", 'C', 3, 0}, {"A", 'C', 3, 0}},
+       "duplicate field name A"},
+      {"duplicate after another fault",
+       {{"A", 'N', 5, 0}, {"A", 'X', 3, 0}},
+       "duplicate field name A"},
+      {"fault before a duplicate",
+       {{"A", 'N', 5, 0}, {"B", 'X', 3, 0}, {"A", 'N', 5, 0}},
+       "illegal field type of B"},
+      {"the first of two duplicates among many", late_duplicate, "duplicate field name F999"},
+      {"empty name", {{"A", 'N', 5, 0}, {"", 'N', 5, 0}}, "field name is empty"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScriptedErrors errors({Choice::abort});
+    EXPECT_THROW(Table::create("broken", c.fields), RunAborted);
+    ASSERT_EQ(1u, errors.seen.size());
+    ASSERT_EQ(3u, errors.seen[0].description.size());
+    EXPECT_EQ(c.detail, errors.seen[0].description[1]);
+    EXPECT_FALSE(std::filesystem::exists("broken.dbf"));
+  }
+  Table::create("fine", many).close();
+}
+
 // Records made from a template in the table's own memory: the bytes of the template with the
 // fields written over it, whole on disk wherever the run ends, the header counting them; a count
 // that does not fit goes through the table's store, whose Abort keeps the fields before it.
