@@ -13,6 +13,7 @@
 #include "runtime/ascii.h"
 #include "runtime/console.h"
 #include "runtime/files.h"
+#include "runtime/numbers.h"
 #include "runtime/record_image.h"
 #include "runtime/structure_table.h"
 #include "runtime/table.h"
@@ -87,7 +88,7 @@ class CountRecordWriter {
       const FieldSpec& shape = matrix.field(position);
       const bool whole_number = shape.type == 'N' && shape.decimals == 0;
       if (whole_number) layout_.put_integer(position, 0);
-      fields_.push_back({position, whole_number});
+      fields_.push_back({position, whole_number, matrix.field_offset(position), shape.width});
       searches.push_back(search_string(words[k].word));
     }
     template_ = layout_.bytes();
@@ -104,7 +105,8 @@ class CountRecordWriter {
       const StoredField& field = fields_[i];
       if (field.whole_number && counts_[i] == 0) continue;  // the template holds the 0
       if (!field.whole_number ||
-          !layout_.put_integer(record, field.position, static_cast<std::int64_t>(counts_[i]))) {
+          !write_integer_image(record + field.offset, static_cast<std::int64_t>(counts_[i]),
+                               field.width)) {
         first_through_table = i;
         break;
       }
@@ -129,9 +131,13 @@ class CountRecordWriter {
   }
 
  private:
+  // Where each count goes is kept here, in a few bytes a field: the layout's own descriptions of
+  // a thousand fields would not stay in the cache between one record and the next.
   struct StoredField {
     int position;
-    bool whole_number;  // a numeric field without decimals, whose image the writer makes itself
+    bool whole_number;   // a numeric field without decimals, whose image the writer makes itself
+    std::size_t offset;  // of its image in the record, in-use mark first
+    int width;
   };
 
   Table& matrix_;

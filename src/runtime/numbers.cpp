@@ -488,6 +488,14 @@ bool write_fixed_image(char* dst, double x, int width, int decimals) {
 }
 
 bool write_integer_image(char* dst, std::int64_t value, int width) {
+  // Nearly every count is below 10^4: its group of four with the leading zeros blank.
+  constexpr int kGroupWidth = 4;
+  if (value >= 0 && value < kGroupCount && width >= kGroupWidth) {
+    const std::uint32_t group = kDigitGroups.groups[kBlankGroups][static_cast<std::size_t>(value)];
+    std::memset(dst, ' ', static_cast<std::size_t>(width - kGroupWidth));
+    std::memcpy(dst + (width - kGroupWidth), &group, sizeof group);
+    return true;
+  }
   char buf[24];
   bool negative = value < 0;
   std::uint64_t magnitude =

@@ -386,6 +386,8 @@ TEST(IntegerImageTest, MatchesPrintfAtEveryPowerOfTen) {
       values.push_back(-v);
     }
   }
+  // Every count below 10^4, which has images of its own.
+  for (std::int64_t v = 2; v < 10000; ++v) values.push_back(v);
   for (std::int64_t v : values) {
     for (int width = 1; width <= 21; ++width) {
       char expected[32];
