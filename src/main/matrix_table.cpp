@@ -89,6 +89,7 @@ class CountRecordWriter {
       const bool whole_number = shape.type == 'N' && shape.decimals == 0;
       if (whole_number) layout_.put_integer(position, 0);
       fields_.push_back({position, whole_number, matrix.field_offset(position), shape.width});
+      every_field_whole_ = every_field_whole_ && whole_number;
       searches.push_back(search_string(words[k].word));
     }
     template_ = layout_.bytes();
@@ -101,16 +102,29 @@ class CountRecordWriter {
     char* record = matrix_.append_from_template(template_);
     nonzero_cells_.clear();
     std::size_t first_through_table = fields_.size();
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
+    auto write_count = [&](std::size_t i) {
       const StoredField& field = fields_[i];
-      if (field.whole_number && counts_[i] == 0) continue;  // the template holds the 0
+      if (field.whole_number && counts_[i] == 0) return true;  // the template holds the 0
       if (!field.whole_number ||
           !write_integer_image(record + field.offset, static_cast<std::int64_t>(counts_[i]),
                                field.width)) {
         first_through_table = i;
-        break;
+        return false;
       }
       nonzero_cells_.push_back({field.position, static_cast<double>(counts_[i])});
+      return true;
+    };
+    if (every_field_whole_) {
+      // Only the counts that are not 0, in field order: the template holds every other one.
+      counted_.assign(counter_->counted().begin(), counter_->counted().end());
+      std::sort(counted_.begin(), counted_.end());
+      for (std::uint32_t i : counted_) {
+        if (!write_count(i)) break;
+      }
+    } else {
+      for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (!write_count(i)) break;
+      }
     }
     if (first_through_table < fields_.size()) {
       statistics_.reset();
@@ -144,6 +158,8 @@ class CountRecordWriter {
   RecordImage layout_;  // the matrix record's fields; its own image makes the template
   std::string template_;
   std::vector<StoredField> fields_;  // the words whose counts are stored, in word order
+  bool every_field_whole_ = true;
+  std::vector<std::uint32_t> counted_;  // the current record's counts that are not 0
   std::optional<WordCounter> counter_;
   std::vector<std::size_t> counts_;
   std::vector<ColumnStatistics::Cell> nonzero_cells_;  // the current record's, reused

@@ -168,11 +168,13 @@ void TokenCounter::add_hit(const char* token, std::size_t length, std::uint64_t 
   }
 }
 
-void TokenCounter::count(std::string_view text, std::vector<std::size_t>& counts) {
+void TokenCounter::count(std::string_view text, std::vector<std::size_t>& counts,
+                         std::vector<std::uint32_t>& counted) {
   scan(text);
   for (std::uint32_t slot : hit_slots_) {
     for (std::uint32_t k = first_search_[slot]; k != kNoSearch; k = next_equal_[k]) {
       counts[k] += hits_[slot];
+      counted.push_back(k);
     }
     hits_[slot] = 0;
   }

@@ -24,8 +24,10 @@ class TokenCounter {
   explicit TokenCounter(const std::vector<std::string>& search_strings);
 
   // Adds to counts[k] the number of positions of `text` at which search string k starts, for every
-  // k it takes. `counts` holds one count per search string.
-  void count(std::string_view text, std::vector<std::size_t>& counts);
+  // k it takes. `counts` holds one count per search string. Each k whose count it raised is
+  // appended to `counted`.
+  void count(std::string_view text, std::vector<std::size_t>& counts,
+             std::vector<std::uint32_t>& counted);
 
   // Whether it takes none of its search strings.
   bool empty() const { return words_ == 0; }

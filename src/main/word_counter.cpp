@@ -149,7 +149,8 @@ void WordCounter::step(State& row, char c) {
 
 void WordCounter::count(std::string_view text, std::vector<std::size_t>& counts) {
   counts.assign(terminal_state_.size(), 0);
-  if (!tokens_.empty()) tokens_.count(text, counts);
+  counted_.clear();
+  if (!tokens_.empty()) tokens_.count(text, counts, counted_);
   if (automaton_counts_) step_automaton(text, counts);
 }
 
@@ -157,7 +158,9 @@ void WordCounter::step_automaton(std::string_view text, std::vector<std::size_t>
   State row = kRoot;
   for (char c : text) step(row, c);
   for (std::size_t k = 0; k < terminal_state_.size(); ++k) {
-    if (terminal_state_[k] != kNoState) counts[k] += hits_[terminal_state_[k]];
+    if (terminal_state_[k] == kNoState || hits_[terminal_state_[k]] == 0) continue;
+    counts[k] += hits_[terminal_state_[k]];
+    counted_.push_back(static_cast<std::uint32_t>(k));
   }
   for (State end : terminal_state_) {
     if (end != kNoState) hits_[end] = 0;

@@ -30,6 +30,9 @@ class WordCounter {
 
   // counts[k] := the number of positions of `text` at which search string k starts.
   void count(std::string_view text, std::vector<std::size_t>& counts);
+  // The search strings whose count the last count() made nonzero, each once, in no order: a text
+  // holds a few dozen of a thousand words, and its counts are then read without a pass over all.
+  const std::vector<std::uint32_t>& counted() const { return counted_; }
 
  private:
   using State = std::uint32_t;
@@ -61,6 +64,7 @@ class WordCounter {
   // The state at which search string k ends; kNoState for an empty one.
   std::vector<State> terminal_state_;
   std::vector<std::size_t> hits_;  // per end state, scratch of count(); zero between calls
+  std::vector<std::uint32_t> counted_;
 };
 
 }  // namespace lexomat

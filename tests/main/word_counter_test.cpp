@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +72,18 @@ TEST(WordCounter, EmptySearchStringCountsZero) {
   EXPECT_EQ((std::vector<std::size_t>{0, 2}), counts);
 }
 
+// counted() names exactly the search strings whose count is nonzero, each once.
+void expect_counted_lists_the_nonzero_counts(const WordCounter& counter,
+                                             const std::vector<std::size_t>& counts) {
+  std::vector<std::uint32_t> listed = counter.counted();
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::uint32_t> nonzero;
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    if (counts[k] != 0) nonzero.push_back(static_cast<std::uint32_t>(k));
+  }
+  ASSERT_EQ(nonzero, listed);
+}
+
 TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
   const std::string alphabet = "  AB\t\xE9";
   std::mt19937 random(7);
@@ -100,6 +114,7 @@ TEST(WordCounter, AgreesWithSearchAndCutOnRandomTextsAndWordSets) {
       ASSERT_EQ(testing::literal_count(text, searches[k]), counts[k])
           << "[" << searches[k] << "] in [" << text << "]";
     }
+    expect_counted_lists_the_nonzero_counts(counter, counts);
   }
 }
 
@@ -158,6 +173,7 @@ TEST(WordCounter, TokensAgreeWithSearchAndCutAtTheirEdges) {
           searches[k].empty() ? 0 : testing::literal_count(text, searches[k]);
       ASSERT_EQ(expected, counts[k]) << "round " << round << ", search string " << k;
     }
+    expect_counted_lists_the_nonzero_counts(counter, counts);
   }
 }
 
