@@ -1,6 +1,7 @@
 #include "main/matrix_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,6 +94,7 @@ class CountRecordWriter {
       searches.push_back(search_string(words[k].word));
     }
     template_ = layout_.bytes();
+    counted_.assign((fields_.size() + 63) / 64, 0);
     counter_.emplace(searches);
   }
 
@@ -115,11 +117,16 @@ class CountRecordWriter {
       return true;
     };
     if (every_field_whole_) {
-      // Only the counts that are not 0, in field order: the template holds every other one.
-      counted_.assign(counter_->counted().begin(), counter_->counted().end());
-      std::sort(counted_.begin(), counted_.end());
-      for (std::uint32_t i : counted_) {
-        if (!write_count(i)) break;
+      // Only the counts that are not 0, put in field order by a bitmap of the fields (cheaper
+      // than a sort): the template holds every other one.
+      for (std::uint32_t i : counter_->counted()) counted_[i / 64] |= std::uint64_t{1} << (i % 64);
+      bool written = true;
+      for (std::size_t word = 0; word < counted_.size(); ++word) {
+        for (; counted_[word] != 0 && written; counted_[word] &= counted_[word] - 1) {
+          written =
+              write_count(word * 64 + static_cast<std::size_t>(std::countr_zero(counted_[word])));
+        }
+        counted_[word] = 0;
       }
     } else {
       for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -159,7 +166,8 @@ class CountRecordWriter {
   std::string template_;
   std::vector<StoredField> fields_;  // the words whose counts are stored, in word order
   bool every_field_whole_ = true;
-  std::vector<std::uint32_t> counted_;  // the current record's counts that are not 0
+  // The current record's counts that are not 0, a bit per field; all 0 between records.
+  std::vector<std::uint64_t> counted_;
   std::optional<WordCounter> counter_;
   std::vector<std::size_t> counts_;
   std::vector<ColumnStatistics::Cell> nonzero_cells_;  // the current record's, reused
