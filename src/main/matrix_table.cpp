@@ -89,10 +89,11 @@ class CountRecordWriter {
       const FieldSpec& shape = matrix.field(position);
       const bool whole_number = shape.type == 'N' && shape.decimals == 0;
       if (whole_number) layout_.put_integer(position, 0);
-      fields_.push_back({position, whole_number, matrix.field_offset(position), shape.width});
-      every_field_whole_ = every_field_whole_ && whole_number;
+      if (!whole_number && first_not_whole_ == kNone) first_not_whole_ = fields_.size();
+      fields_.push_back({position, matrix.field_offset(position), shape.width});
       searches.push_back(search_string(words[k].word));
     }
+    if (first_not_whole_ == kNone) first_not_whole_ = fields_.size();
     template_ = layout_.bytes();
     counted_.assign((fields_.size() + 63) / 64, 0);
     counter_.emplace(searches);
@@ -103,34 +104,23 @@ class CountRecordWriter {
     counter_->count(framed_text, counts_);
     char* record = matrix_.append_from_template(template_);
     nonzero_cells_.clear();
-    std::size_t first_through_table = fields_.size();
-    auto write_count = [&](std::size_t i) {
-      const StoredField& field = fields_[i];
-      if (field.whole_number && counts_[i] == 0) return true;  // the template holds the 0
-      if (!field.whole_number ||
-          !write_integer_image(record + field.offset, static_cast<std::int64_t>(counts_[i]),
-                               field.width)) {
-        first_through_table = i;
-        return false;
-      }
-      nonzero_cells_.push_back({field.position, static_cast<double>(counts_[i])});
-      return true;
-    };
-    if (every_field_whole_) {
-      // Only the counts that are not 0, put in field order by a bitmap of the fields (cheaper
-      // than a sort): the template holds every other one.
-      for (std::uint32_t i : counter_->counted()) counted_[i / 64] |= std::uint64_t{1} << (i % 64);
-      bool written = true;
-      for (std::size_t word = 0; word < counted_.size(); ++word) {
-        for (; counted_[word] != 0 && written; counted_[word] &= counted_[word] - 1) {
-          written =
-              write_count(word * 64 + static_cast<std::size_t>(std::countr_zero(counted_[word])));
+    // The counts that are not 0, in field order (a bitmap of the fields puts them in order for
+    // less than a sort): the template holds every other one. From the first field whose image
+    // the writer does not make on, every field goes through the table.
+    std::size_t first_through_table = first_not_whole_;
+    for (std::uint32_t i : counter_->counted()) counted_[i / 64] |= std::uint64_t{1} << (i % 64);
+    for (std::size_t word = 0; word < counted_.size(); ++word) {
+      for (; counted_[word] != 0; counted_[word] &= counted_[word] - 1) {
+        const std::size_t i =
+            word * 64 + static_cast<std::size_t>(std::countr_zero(counted_[word]));
+        if (i >= first_through_table) continue;
+        const StoredField& field = fields_[i];
+        if (!write_integer_image(record + field.offset, static_cast<std::int64_t>(counts_[i]),
+                                 field.width)) {
+          first_through_table = i;
+          continue;
         }
-        counted_[word] = 0;
-      }
-    } else {
-      for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (!write_count(i)) break;
+        nonzero_cells_.push_back({field.position, static_cast<double>(counts_[i])});
       }
     }
     if (first_through_table < fields_.size()) {
@@ -156,16 +146,18 @@ class CountRecordWriter {
   // a thousand fields would not stay in the cache between one record and the next.
   struct StoredField {
     int position;
-    bool whole_number;   // a numeric field without decimals, whose image the writer makes itself
     std::size_t offset;  // of its image in the record, in-use mark first
     int width;
   };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   Table& matrix_;
   RecordImage layout_;  // the matrix record's fields; its own image makes the template
   std::string template_;
   std::vector<StoredField> fields_;  // the words whose counts are stored, in word order
-  bool every_field_whole_ = true;
+  // The first stored field that is not a whole number (numeric without decimals), whose image the
+  // writer leaves to the table; fields_.size() when every one is.
+  std::size_t first_not_whole_ = kNone;
   // The current record's counts that are not 0, a bit per field; all 0 between records.
   std::vector<std::uint64_t> counted_;
   std::optional<WordCounter> counter_;
