@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "main/document_numbers.h"
 #include "main/line_breaks.h"
@@ -75,13 +76,15 @@ bool load_document(std::optional<FileReader> file, Table::MemoPieces& text) {
 
 void build_document_table(double v2) {
   rewrite_structure_table("wftemp1");
-  erase_files("title.db*");
+  const std::uint32_t last = last_document_number(v2);
+  // One reading of the directory finds the old document table and lists the documents.
+  ListedDocuments listed(last);
+  erase_files({"title.db*"},
+              [&listed](std::string_view name, unsigned char type) { listed.see(name, type); });
   // The table stays open across the documents; an aborted run closes it while unwinding, so
   // every record written so far stays readable.
   Table title = create_from_structure("title", "wftemp1.dbf");
   const int ti = title.require_field("ti");
-  const std::uint32_t last = last_document_number(v2);
-  const ListedDocuments listed(last);
   for (std::uint64_t counter = 1; counter <= last; ++counter) {
     check_interrupt();
     title.append_blank();

@@ -28,16 +28,13 @@ std::optional<std::uint32_t> document_number_of(std::string_view file_name) {
 
 ListedDocuments::ListedDocuments(std::uint32_t last) {
   if (last == 0 || !reads_short_only_at_end()) return;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return;
-  const std::uint32_t most = std::min(last, kMostListed);
-  regular_.assign(static_cast<std::size_t>(most) + 1, false);
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_type != DT_REG) continue;  // also a file system that does not tell the type
-    const std::optional<std::uint32_t> number = document_number_of(entry->d_name);
-    if (number && *number <= most) regular_[*number] = true;
-  }
-  ::closedir(dir);
+  regular_.assign(static_cast<std::size_t>(std::min(last, kMostListed)) + 1, false);
+}
+
+void ListedDocuments::see(std::string_view name, unsigned char type) {
+  if (type != DT_REG) return;  // also a file system that does not tell the type
+  const std::optional<std::uint32_t> number = document_number_of(name);
+  if (number && *number < regular_.size()) regular_[*number] = true;
 }
 
 std::optional<FileReader> ListedDocuments::open(std::uint32_t number,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/file_reader.h"
@@ -14,10 +15,12 @@ namespace lexomat {
 
 class ListedDocuments {
  public:
-  // Lists the documents 1 to `last` (the first kMostListed of them: beyond, a document is opened
-  // the ordinary way). Lists none where a listing cannot be trusted: the directory cannot be
-  // read, or its file system's files may read short before their end.
+  // A listing of the documents 1 to `last` (the first kMostListed of them: beyond, a document is
+  // opened the ordinary way), filled by see() from one reading of the directory. It lists none
+  // where it cannot be trusted: the file system's files may read short before their end.
   explicit ListedDocuments(std::uint32_t last);
+  // Notes an entry of the working directory, its type as the directory tells it (a dirent d_type).
+  void see(std::string_view name, unsigned char type);
 
   // Opens the document's file: without examining it when the listing showed it a regular file,
   // else (or when it is no longer one) the ordinary way.

@@ -103,14 +103,17 @@ bool is_regular_entry(const std::string& name) {
 }
 
 // The entries matching any of the patterns, from one reading of the directory: in a folder of many
-// thousand documents each reading costs more than the erasing.
-std::vector<std::string> matching_entries(std::initializer_list<std::string_view> patterns) {
+// thousand documents each reading costs more than the erasing. `seen`, when given, is shown every
+// entry.
+std::vector<std::string> matching_entries(std::initializer_list<std::string_view> patterns,
+                                          const DirectoryEntrySeen* seen) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
+    if (seen != nullptr) (*seen)(name, entry->d_type);
     for (std::string_view pattern : patterns) {
       if (matches_pattern(pattern, name)) {
         names.emplace_back(name);
@@ -122,17 +125,14 @@ std::vector<std::string> matching_entries(std::initializer_list<std::string_view
   return names;
 }
 
-}  // namespace
-
-void erase_files(std::string_view name_or_pattern) { erase_files({name_or_pattern}); }
-
-void erase_files(std::initializer_list<std::string_view> names_or_patterns) {
+void erase(std::initializer_list<std::string_view> names_or_patterns,
+           const DirectoryEntrySeen* seen) {
   bool any_wildcard = false;
   for (std::string_view name : names_or_patterns) any_wildcard = any_wildcard || has_wildcard(name);
   // Plain names need no reading of the directory.
   std::vector<std::string> names;
-  if (any_wildcard) {
-    names = matching_entries(names_or_patterns);
+  if (any_wildcard || seen != nullptr) {
+    names = matching_entries(names_or_patterns, seen);
   } else {
     for (std::string_view name : names_or_patterns) {
       if (!name.empty()) names.emplace_back(name);
@@ -141,6 +141,19 @@ void erase_files(std::initializer_list<std::string_view> names_or_patterns) {
   for (const std::string& name : names) {
     if (is_regular_entry(name)) ::unlink(name.c_str());
   }
+}
+
+}  // namespace
+
+void erase_files(std::string_view name_or_pattern) { erase_files({name_or_pattern}); }
+
+void erase_files(std::initializer_list<std::string_view> names_or_patterns) {
+  erase(names_or_patterns, nullptr);
+}
+
+void erase_files(std::initializer_list<std::string_view> names_or_patterns,
+                 const DirectoryEntrySeen& seen) {
+  erase(names_or_patterns, &seen);
 }
 
 OutputFile::~OutputFile() {

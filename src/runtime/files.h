@@ -2,6 +2,7 @@
 // buffered output files behind the console's copy channels.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ bool matches_pattern(std::string_view pattern, std::string_view name);
 void erase_files(std::string_view name_or_pattern);
 // Erases what each of the patterns would, reading the directory once for all of them.
 void erase_files(std::initializer_list<std::string_view> names_or_patterns);
+// An entry of the working directory: its name and its type as the directory tells it (a d_type
+// of dirent, DT_UNKNOWN where the file system does not say).
+using DirectoryEntrySeen = std::function<void(std::string_view name, unsigned char type)>;
+// The same, reading the directory in any case and showing `seen` every entry of that one reading:
+// for a stage that needs the listing too.
+void erase_files(std::initializer_list<std::string_view> names_or_patterns,
+                 const DirectoryEntrySeen& seen);
 
 // A file created afresh (a link of that name is replaced, never followed) and written through a
 // large buffer. Creating reports nothing; a failed write is reported through the error box (Retry

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/file_reader.h"
+#include "runtime/files.h"
 #include "test_support.h"
 
 namespace lexomat {
@@ -16,6 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScratchDirectory;
 using testing::write_bytes;
+
+// The documents 1 to `last` listed from one reading of the working directory.
+ListedDocuments listing(std::uint32_t last) {
+  ListedDocuments listed(last);
+  erase_files({"no-such-file*"},
+              [&listed](std::string_view name, unsigned char type) { listed.see(name, type); });
+  return listed;
+}
 
 TEST(ListedDocuments, DocumentNumberOfTakesOnlyTheNamesARunOpens) {
   const struct {
@@ -55,7 +65,7 @@ TEST(ListedDocuments, ListsRegularFilesAndOpensEveryOtherTheOrdinaryWay) {
   write_bytes("text6.txt", "six");
   write_bytes("text06.txt", "not a document name");
   write_bytes("text7.txt", "beyond the last document");
-  const ListedDocuments listed(6);
+  const ListedDocuments listed = listing(6);
   const bool kListed[] = {false, true, false, false, false, false, true, false};
   for (std::uint32_t number = 0; number <= 7; ++number) {
     SCOPED_TRACE(number);
@@ -81,7 +91,7 @@ TEST(ListedDocuments, AFileReplacedSinceTheListingIsOpenedTheOrdinaryWay) {
   if (!reads_short_only_at_end()) GTEST_SKIP() << "the scratch folder's file system is not listed";
   write_bytes("text1.txt", "listed");
   write_bytes("other.txt", "linked");
-  const ListedDocuments listed(1);
+  const ListedDocuments listed = listing(1);
   ASSERT_TRUE(listed.listed_regular(1));
   fs::remove("text1.txt");
   fs::create_symlink("other.txt", "text1.txt");

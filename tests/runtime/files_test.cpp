@@ -183,6 +183,27 @@ TEST(EraseFilesTest, SeveralPatternsInOneReadingEraseWhatEachWouldInTurn) {
   }
 }
 
+// An erase that also lists the directory shows each entry of its one reading (plain names too,
+// which alone would need no reading) and erases what the erase alone would.
+TEST(EraseFilesTest, ErasingWhileListingShowsEveryEntryOnce) {
+  for (const char* pattern : {"temp*.*", "title.dbf", "missing.dbf"}) {
+    std::set<std::string> left_alone;
+    {
+      ScratchDirectory dir;
+      write_erase_fixture();
+      erase_files(pattern);
+      left_alone = directory_entries();
+    }
+    ScratchDirectory dir;
+    write_erase_fixture();
+    const std::set<std::string> before = directory_entries();
+    std::multiset<std::string> seen;
+    erase_files({pattern}, [&seen](std::string_view name, unsigned char) { seen.emplace(name); });
+    EXPECT_EQ(std::multiset<std::string>(before.begin(), before.end()), seen) << pattern;
+    EXPECT_EQ(left_alone, directory_entries()) << pattern;
+  }
+}
+
 TEST(OutputFileTest, WritesEverythingThroughTheBufferAndTruncatesOnCreate) {
   ScratchDirectory dir;
   write_bytes("cosine.dat", "older and longer contents");
