@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever this machine lacks to build and test lexomat.
+# Installs, from Debian's packages, whatever this machine lacks for one purpose:
+#   scripts/install-deps.sh build   a compiler, CMake and Ninja: enough to build and run lexomat
+#   scripts/install-deps.sh test    the above, and what the tests, fuzz targets and benchmark use
 # Only missing packages are installed; a machine that has them all is left alone.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ libgtest-dev   # build and unit tests
+purpose=${1:-test}
+build_packages=(g++ cmake ninja-build)
+test_packages=(
+  libgtest-dev                         # unit tests
   python3 python3-dbfread              # an independent reader of our tables
   python3-igraph                       # an independent reader of the Pajek file
   pspp                                 # reads the SPSS label file
@@ -12,6 +16,14 @@ packages=(
   time                                 # /usr/bin/time for the benchmark
   clang                                # libFuzzer targets (its runtime: see below)
 )
+case $purpose in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [build|test]" >&2
+    exit 2
+    ;;
+esac
 
 sudo=()
 (( $(id -u) == 0 )) || sudo=(sudo)
@@ -48,5 +60,7 @@ fuzzer_runtime_package() {
 }
 
 install_missing "${packages[@]}"
-runtime=$(fuzzer_runtime_package)
-[[ -z $runtime ]] || install_missing "$runtime"
+if [[ $purpose == test ]]; then
+  runtime=$(fuzzer_runtime_package)
+  [[ -z $runtime ]] || install_missing "$runtime"
+fi

@@ -11,8 +11,10 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "main/command_line.h"
 #include "main/lexomat.h"
 #include "runtime/console.h"
 #include "runtime/directory_lock.h"
@@ -62,7 +64,14 @@ void report_unexpected(const std::string& what) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Before anything else: an argument is answered without touching a file.
+  const std::span<const char* const> arguments =
+      argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
+               : std::span<const char* const>();
+  if (const auto answered = lexomat::answer_command_line(arguments, std::cout, std::cerr)) {
+    return *answered;
+  }
   if (!lexomat::install_interrupt_handlers()) {
     report_unexpected(std::string("the signal handlers cannot be installed: ") +
                       std::strerror(errno));
