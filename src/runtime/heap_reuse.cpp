@@ -20,10 +20,12 @@ namespace {
 constexpr std::size_t kHeldAtOnce =
     MemoFile::kPendingRoom + MemoFile::kReadChunk + RecordWindow::kWindowBytes;
 
-// Blocks up to twice that come from the heap rather than a mapping of their own, and that much
-// freed heap is kept: a block freed and one of the same size taken again need not fall in the
-// same place.
-constexpr int kHeapKept = static_cast<int>(2 * kHeldAtOnce);
+// Blocks up to twice that come from the heap rather than a mapping of their own: a block freed
+// and one of the same size taken again need not fall in the same place.
+constexpr int kLargestHeapBlock = static_cast<int>(2 * kHeldAtOnce);
+// Freed heap is never given back while the run lasts: the next stage takes it again, and the
+// heap stays within what it held at its peak.
+constexpr int kNeverTrim = -1;
 
 // Maps what the stages hold at once in one call. On virtual machines a page fault can cost ten
 // times what mapping the page in bulk does, and the stages would otherwise take a thousand of them.
@@ -43,8 +45,8 @@ void map_heap_in_advance() {
 }  // namespace
 
 void prepare_heap_for_stages() {
-  mallopt(M_MMAP_THRESHOLD, kHeapKept);
-  mallopt(M_TRIM_THRESHOLD, kHeapKept);
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, kNeverTrim);
   map_heap_in_advance();
 }
 
