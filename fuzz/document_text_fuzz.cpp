@@ -14,6 +14,7 @@
 #include "main/line_breaks.h"
 #include "main/text_normaliser.h"
 #include "main/word_counter.h"
+#include "whole_texts.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view document =
       line_end == std::string_view::npos ? input : input.substr(line_end + 1);
 
-  std::string loaded = lexomat::replace_line_breaks(document);
+  std::string loaded = lexomat::testing::replace_line_breaks(document);
   check(loaded == literal_line_breaks(document));
   std::string normalised = lexomat::normalise_text(loaded);
   check(normalised == literal_normalise(loaded));

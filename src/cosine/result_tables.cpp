@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/console.h"
 #include "runtime/files.h"
@@ -22,19 +24,17 @@ constexpr const char* kCosineFile = "cosine.dbf";
 
 // Co-occurrences are whole numbers up to 999999; cosines have 6 decimals.
 constexpr int kCooccurrenceWidth = 6;
+constexpr int kCooccurrenceDecimals = 0;
 constexpr int kCosineWidth = 10;
 constexpr int kCosineDecimals = 6;
 
-// Rewrites every row of the structure table: the width, and the decimals when given.
-void set_structure_fields(int width, std::optional<int> decimals) {
-  Table structure = Table::open(kStructureTable);
-  int len_field = structure.require_field("field_len");
-  int dec_field = structure.require_field("field_dec");
-  structure.for_each_record([&] {
-    structure.put_number(len_field, width);
-    if (decimals) structure.put_number(dec_field, *decimals);
-  });
-  structure.close();
+// The structure table made anew with one row per name, every row with this width and these
+// decimals.
+void write_structure(const std::vector<std::string>& names, int width, int decimals) {
+  std::vector<StructureRow> rows;
+  rows.reserve(names.size());
+  for (const std::string& name : names) rows.push_back({name, 'N', width, decimals});
+  rewrite_structure(kStructureTable, rows);
 }
 
 Table create_result_table(const char* name, const char* file_name) {
@@ -52,15 +52,19 @@ void append_word_records(Table& table) {
 }  // namespace
 
 ResultTables build_result_tables() {
+  // The result tables take the matrix table's fields, one per word, with their own shape.
+  std::vector<std::string> names;
   {
     Table matrix = Table::open(kMatrixTable);
-    erase_files(kStructureFile);
-    copy_structure_extended(matrix, kStructureTable);
+    for (int field = 0; field < matrix.field_count(); ++field) {
+      names.push_back(matrix.field(field).name);
+    }
     matrix.close();
   }
-  set_structure_fields(kCooccurrenceWidth, std::nullopt);
+  erase_files(kStructureFile);
+  write_structure(names, kCooccurrenceWidth, kCooccurrenceDecimals);
   Table coocc = create_result_table(kCooccurrenceTable, kCooccurrenceFile);
-  set_structure_fields(kCosineWidth, kCosineDecimals);
+  write_structure(names, kCosineWidth, kCosineDecimals);
   Table cosine_table = create_result_table(kCosineTable, kCosineFile);
   append_word_records(coocc);
   append_word_records(cosine_table);

@@ -1,37 +1,26 @@
 #include "cosine/row_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "runtime/ascii.h"
+#include "runtime/eight_bytes.h"
 #include "runtime/numbers.h"
 
 namespace lexomat {
 namespace {
 
-static_assert(std::endian::native == std::endian::little);
-
 // A cell's text is found and copied in whole words: reads run up to this many bytes past a cell,
 // writes up to this many past a text.
-constexpr std::size_t kWord = 8;
+constexpr std::size_t kWord = eight_bytes::kSize;
 constexpr std::size_t kCopied = 2 * kWord;
-constexpr std::uint64_t kBlanks = 0x2020202020202020;
-
-std::uint64_t load_word(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, kWord);
-  return word;
-}
 
 // The blanks a cell starts with, eight bytes a step (the bytes past it are read, not counted).
 std::size_t leading_blanks(const char* cell, std::size_t width) {
   for (std::size_t at = 0; at < width; at += kWord) {
-    std::uint64_t others = load_word(cell + at) ^ kBlanks;
-    if (others != 0) {
-      return std::min(width, at + static_cast<std::size_t>(std::countr_zero(others)) / 8);
-    }
+    const std::uint64_t others = eight_bytes::load(cell + at) ^ eight_bytes::kBlanks;
+    if (others != 0) return std::min(width, at + eight_bytes::first_nonzero_byte(others));
   }
   return width;
 }

@@ -17,35 +17,9 @@
 namespace lexomat {
 namespace {
 
-struct StructureRow {
-  const char* name;
-  const char* type;  // lower case: the table layer reads type letters in either case
-  int width;
-  int decimals;
-};
-
-// The fields of the document table: the text as a memo, and a count that nothing writes.
-constexpr StructureRow kDocumentFields[] = {{"ti", "m", 10, 0}, {"nd", "n", 5, 0}};
-
-// The structure table keeps its name but not its rows: it ends up holding exactly the
-// document table's fields.
-void rewrite_structure_table(const char* name) {
-  Table structure = Table::open(name);
-  structure.for_each_record([&structure] { structure.mark_deleted(); });
-  structure.pack();
-  const int field_name = structure.require_field("field_name");
-  const int field_type = structure.require_field("field_type");
-  const int field_len = structure.require_field("field_len");
-  const int field_dec = structure.require_field("field_dec");
-  for (const StructureRow& row : kDocumentFields) {
-    structure.append_blank();
-    structure.put_text(field_name, row.name);
-    structure.put_text(field_type, row.type);
-    structure.put_number(field_len, row.width);
-    structure.put_number(field_dec, row.decimals);
-  }
-  structure.close();
-}
+// The fields of the document table, written into the structure table "wftemp1" in place of the
+// word table's: the text as a memo, and a count that nothing writes.
+constexpr StructureRow kDocumentFields[] = {{"ti", 'm', 10, 0}, {"nd", 'n', 5, 0}};
 
 // A document's text read piece by piece straight into the memo file's room and put through the
 // line-break rule where it lies, so that a document of any size takes the same memory. A missing
@@ -75,7 +49,7 @@ bool load_document(std::optional<FileReader> file, Table::MemoPieces& text) {
 }  // namespace
 
 void build_document_table(double v2) {
-  rewrite_structure_table("wftemp1");
+  rewrite_structure("wftemp1", kDocumentFields);
   const std::uint32_t last = last_document_number(v2);
   // One reading of the directory finds the old document table and lists the documents.
   ListedDocuments listed(last);

@@ -1,9 +1,10 @@
 #include "main/line_breaks.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "main/byte_lanes.h"
+#include "runtime/ascii.h"
+#include "runtime/eight_bytes.h"
 
 namespace lexomat {
 namespace {
@@ -12,7 +13,7 @@ constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kSoftLineBreak = static_cast<char>(141);
-constexpr char kBlank = ' ';
+using ascii::kBlank;
 
 // The bytes that stop a plain block: CR and 141, which differ only in the top bit, and NUL.
 Lanes stop_lanes(Lanes bytes) {
@@ -25,39 +26,20 @@ Lanes blank_line_feeds(Lanes bytes) {
   return bytes + (line_feeds & static_cast<char>(kBlank - kLineFeed));
 }
 
-// The first lane that is not 0, or kLanes.
+// The first lane that is not 0, or kLanes. Most blocks of a text hold no stop at all, so a stop
+// in the first half is laid out as the rare way.
+static_assert(kLanes == 2 * eight_bytes::kSize);
 std::size_t first_set_lane(Lanes lanes) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &lanes, sizeof halves);
-  if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0])) / 8;
-  if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1])) / 8;
+  const auto* bytes = reinterpret_cast<const char*>(&lanes);
+  const std::uint64_t low = eight_bytes::load(bytes);
+  if (low != 0) [[unlikely]]
+    return eight_bytes::first_nonzero_byte(low);
+  const std::uint64_t high = eight_bytes::load(bytes + eight_bytes::kSize);
+  if (high != 0) return eight_bytes::kSize + eight_bytes::first_nonzero_byte(high);
   return kLanes;
 }
 
 }  // namespace
-
-std::string replace_line_breaks(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  LineBreakFilter filter;
-  filter.feed(text, result);
-  filter.finish(result);
-  return result;
-}
-
-void LineBreakFilter::feed(std::string_view piece, std::string& out) {
-  // The output outgrows the piece by at most the byte held back from the piece before, so it is
-  // written into room made once and cut at the end.
-  const std::size_t start = out.size();
-  out.resize(start + piece.size() + 1);
-  const char* const end = feed_in_place(out.data() + start, piece.data(), piece.size());
-  out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-void LineBreakFilter::finish(std::string& out) {
-  if (holding_) out.push_back(held_);
-  holding_ = false;
-}
 
 // The blocks of the piece go whole, their LFs made blanks, as long as they hold no CR, 141 or
 // NUL; such a block is written whole as well, but the output takes only the bytes before that

@@ -1,12 +1,6 @@
 // Start-up: the console for this process, the error box as the runtime's error handler, and the
 // exit status of the run. Every way a run ends goes through the unwinding that closes its tables.
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -19,6 +13,7 @@
 #include "runtime/console.h"
 #include "runtime/directory_lock.h"
 #include "runtime/error_box.h"
+#include "runtime/heap_reuse.h"
 #include "runtime/interrupts.h"
 #include "runtime/runtime_error.h"
 #include "runtime/standard_output.h"
@@ -28,33 +23,6 @@ namespace {
 constexpr int kExitCompleted = 0;
 constexpr int kExitOutputLost = 1;
 constexpr int kExitAborted = 2;
-
-// The stages allocate and free record windows and texts of megabytes one after another; kept on
-// the heap, their pages are reused instead of being mapped and zeroed afresh every time. Blocks up
-// to the largest window come from the heap, and that much freed heap is kept for the next stage.
-constexpr int kLargestHeapBlock = 64 << 20;
-constexpr int kHeapKeptFree = 128 << 20;
-
-// About the most heap a run holds at once (its record windows, memo buffers and texts).
-constexpr std::size_t kHeapMappedAtStart = 5 << 20;
-
-// Maps the heap the stages will use in one call. A page touched for the first time costs a fault,
-// and on virtual machines a fault can cost ten times what mapping the page in bulk does: the
-// stages would otherwise take a thousand faults, one page of fresh heap at a time. The block goes
-// back to the heap mapped, and the threshold above keeps it there for the stages to reuse. Where
-// the kernel cannot map in advance, the pages are mapped as they are touched, as before.
-void map_heap_in_advance() {
-#ifdef MADV_POPULATE_WRITE
-  void* block = std::malloc(kHeapMappedAtStart);
-  if (block == nullptr) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + page - 1) / page * page;
-  const std::uintptr_t last = (start + kHeapMappedAtStart) / page * page;
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-  std::free(block);
-#endif
-}
 
 // An error the program did not foresee still ends the run as an abort does: the tables are
 // closed on the way out, and stderr names what happened.
@@ -78,9 +46,7 @@ int main(int argc, char** argv) {
     return kExitAborted;
   }
   if (!lexomat::take_working_directory()) return kExitAborted;  // another run works here
-  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-  mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
-  map_heap_in_advance();
+  lexomat::prepare_heap_for_stages();
 
   std::unique_ptr<lexomat::Screen> screen = lexomat::make_process_screen();
   lexomat::Console console(*screen);

@@ -23,7 +23,7 @@ namespace lexomat {
 namespace {
 
 // The field every word gets: numeric, 5 wide, decimals left blank (they read as 0).
-constexpr const char* kCountFieldType = "N";
+constexpr char kCountFieldType = 'N';
 constexpr int kCountFieldWidth = 5;
 
 struct Word {
@@ -31,12 +31,9 @@ struct Word {
   std::string varname;  // without trailing blanks: the name of the word's matrix field
 };
 
-// Every record of the word table, in record order; the copy of its structure is made while it
-// is open.
-std::vector<Word> read_words_and_copy_structure() {
+// Every record of the word table, in record order.
+std::vector<Word> read_words() {
   Table words = Table::open("words");
-  erase_files("temp.dbf");
-  copy_structure_extended(words, "temp");
   const int word_field = words.require_field("WORD");
   const int varname_field = words.require_field("varname");
   std::vector<Word> result;
@@ -48,22 +45,16 @@ std::vector<Word> read_words_and_copy_structure() {
   return result;
 }
 
-// "temp" emptied of the word table's fields and given one count field per word, in word order;
-// the empty matrix table is made from it.
+// The structure table "temp" with one count field per word, in word order; the empty matrix
+// table is made from it.
 Table create_matrix_table(const std::vector<Word>& words) {
-  Table temp = Table::open("temp");
-  temp.for_each_record([&temp] { temp.mark_deleted(); });
-  temp.pack();
-  const int field_name = temp.require_field("field_name");
-  const int field_len = temp.require_field("field_len");
-  const int field_type = temp.require_field("field_type");
+  std::vector<StructureRow> rows;
+  rows.reserve(words.size());
   for (const Word& word : words) {
-    temp.append_blank();
-    temp.put_text(field_name, word.varname);
-    temp.put_number(field_len, kCountFieldWidth);
-    temp.put_text(field_type, kCountFieldType);
+    rows.push_back({word.varname, kCountFieldType, kCountFieldWidth, std::nullopt});
   }
-  temp.close();
+  erase_files("temp.dbf");
+  rewrite_structure("temp", rows);
   erase_files("matrix.dbf");
   return create_from_structure("matrix.dbf", "temp");
 }
@@ -169,7 +160,7 @@ class CountRecordWriter {
 }  // namespace
 
 std::optional<ColumnStatistics> build_matrix_table(double v2) {
-  const std::vector<Word> words = read_words_and_copy_structure();
+  const std::vector<Word> words = read_words();
   Table matrix = create_matrix_table(words);
   Table title = Table::open("title");
   const int ti = title.require_field("ti");

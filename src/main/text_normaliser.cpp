@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "main/byte_lanes.h"
+#include "runtime/ascii.h"
 
 namespace lexomat {
 namespace {
@@ -102,19 +103,12 @@ void drop_word_final_s(const char* source, char* text, std::size_t length) {
   if (next_goes) drop_s_run_before(text, at);
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  std::size_t end = text.find_last_not_of(kBlank);
-  if (end == std::string_view::npos) return {};
-  std::size_t begin = text.find_first_not_of(kBlank);
-  return text.substr(begin, end - begin + 1);
-}
-
 }  // namespace
 
 std::string normalise_text(std::string_view text) {
   // Upper-casing never makes or removes a blank, so trimming the raw text is the same as
   // trimming the upper-cased one.
-  std::string_view body = trim_blanks(text);
+  std::string_view body = ascii::trim_blanks(text);
   std::string result(body.size() + 2, kBlank);
   // Two passes over the text: every byte mapped on its own, then the S's, which depend on the
   // byte after them once the S's further right are settled.

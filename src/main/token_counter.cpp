@@ -6,14 +6,16 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/ascii.h"
+#include "runtime/eight_bytes.h"
+
 namespace lexomat {
 namespace {
 
-constexpr char kBlank = ' ';
+using ascii::kBlank;
 constexpr std::uint32_t kNoSearch = std::numeric_limits<std::uint32_t>::max();
 
-// Eight bytes as one integer, with the first byte lowest.
-constexpr std::size_t kPiece = 8;
+constexpr std::size_t kPiece = eight_bytes::kSize;
 // The bytes of a word that go into its key; those after them are compared one by one.
 constexpr std::size_t kKeyBytes = 2 * kPiece;
 // The text is looked at in blocks of 64 bytes, one bit per byte.
@@ -22,30 +24,10 @@ constexpr std::size_t kBlock = 64;
 // 64 that is no word gets past the marks.
 constexpr int kMarksPerSlotBits = 5;
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
-constexpr std::uint64_t kBlanks = kEveryByte * static_cast<std::uint8_t>(kBlank);
+constexpr std::uint64_t kHighBits = eight_bytes::repeated('\x80');
+constexpr std::uint64_t kLowBits = eight_bytes::repeated('\x7F');
 // Multiplied by the low bit of each byte, gathers them, first byte lowest, in the top byte.
 constexpr std::uint64_t kGatherLowBits = 0x0102040810204080u;
-
-std::uint64_t first_byte_lowest(std::uint64_t bytes) {
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-  return bytes;
-}
-
-std::uint64_t load(const char* at) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, at, kPiece);
-  return first_byte_lowest(bytes);
-}
-
-// The bytes from `at` up to `end`, at most eight; those past them zero.
-std::uint64_t load_before(const char* at, const char* end) {
-  char bytes[kPiece] = {};
-  if (end > at) std::memcpy(bytes, at, std::min(kPiece, static_cast<std::size_t>(end - at)));
-  return load(bytes);
-}
 
 // All bits of the low `count` (at most eight) bytes; shifted in two halves, as a shift by 64 is
 // undefined.
@@ -82,7 +64,7 @@ std::uint64_t blank_bits(const char* at, const char* end) {
   std::uint64_t bits = 0;
   for (std::size_t piece = 0; piece < kBlock / kPiece; ++piece) {
     // Exact per byte: no carry crosses from one byte into the next.
-    const std::uint64_t x = load(at + piece * kPiece) ^ kBlanks;
+    const std::uint64_t x = eight_bytes::load(at + piece * kPiece) ^ eight_bytes::kBlanks;
     const std::uint64_t non_blank = ((x & kLowBits) + kLowBits) | x;
     const std::uint64_t blank = (~non_blank & kHighBits) >> 7;
     bits |= ((blank * kGatherLowBits) >> 56) << (piece * kPiece);
@@ -122,11 +104,12 @@ TokenCounter::TokenCounter(const std::vector<std::string>& search_strings)
     std::string_view word(search_strings[k]);
     word = word.substr(1, word.size() - 2);
     const std::size_t length = word.size();
-    const std::uint64_t head = load_before(word.data(), word.data() + std::min(length, kPiece));
+    const std::uint64_t head =
+        eight_bytes::load_up_to(word.data(), word.data() + std::min(length, kPiece));
     const std::uint64_t next =
-        length > kPiece
-            ? load_before(word.data() + kPiece, word.data() + std::min(length, kKeyBytes))
-            : 0;
+        length > kPiece ? eight_bytes::load_up_to(word.data() + kPiece,
+                                                  word.data() + std::min(length, kKeyBytes))
+                        : 0;
     const std::string_view tail = length > kKeyBytes ? word.substr(kKeyBytes) : std::string_view();
     const std::uint64_t key_hash = hash(head, next);
     const std::uint64_t mark = key_hash >> mark_shift_;
@@ -212,11 +195,11 @@ void TokenCounter::scan(std::string_view text) {
       std::uint64_t head;
       std::uint64_t next;
       if (end - token >= static_cast<std::ptrdiff_t>(kKeyBytes)) {
-        head = load(token);
-        next = load(token + kPiece);
+        head = eight_bytes::load(token);
+        next = eight_bytes::load(token + kPiece);
       } else {
-        head = load_before(token, end);
-        next = load_before(token + kPiece, end);
+        head = eight_bytes::load_up_to(token, end);
+        next = eight_bytes::load_up_to(token + kPiece, end);
       }
       const KeyMask& mask = kKeyMasks[std::min(length, kKeyBytes)];
       head &= mask.head;

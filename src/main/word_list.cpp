@@ -55,11 +55,6 @@ std::size_t take_lines(std::string_view bytes, bool at_end,
 
 }  // namespace
 
-void for_each_import_line(std::string_view file_bytes,
-                          const std::function<void(const ImportLine&)>& action) {
-  take_lines(file_bytes, /*at_end=*/true, action);
-}
-
 void ImportLineSplitter::feed(std::string_view piece) {
   waiting_.append(piece);
   waiting_.erase(0, take_lines(waiting_, /*at_end=*/false, action_));
@@ -68,12 +63,6 @@ void ImportLineSplitter::feed(std::string_view piece) {
 void ImportLineSplitter::finish() {
   take_lines(waiting_, /*at_end=*/true, action_);
   waiting_.clear();
-}
-
-std::vector<ImportLine> split_import_lines(std::string_view file_bytes) {
-  std::vector<ImportLine> lines;
-  for_each_import_line(file_bytes, [&](const ImportLine& line) { lines.push_back(line); });
-  return lines;
 }
 
 void upper_case_letters(std::string& text) {

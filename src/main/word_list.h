@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace lexomat {
 
@@ -24,14 +23,12 @@ struct ImportLine {
   std::string varname;  // characters 41 to 50, filled with blanks: kVarnameWidth bytes
 };
 
-// Hands the lines of the file's bytes to `action` in order: one per line feed or per
-// kImportLineLimit bytes, a last line without a line feed included, nothing after a final line
-// feed. Carriage returns, line feeds and Ctrl-Z bytes are stripped from the end of every line; a
-// NUL byte ends its text. Every line gives one entry, an empty one too; an empty file gives none.
-void for_each_import_line(std::string_view file_bytes,
-                          const std::function<void(const ImportLine&)>& action);
-// The same split over the file's bytes given in pieces, so that the file need not be held whole:
-// a line that a piece's edge cuts waits for the next piece.
+// Splits the file's bytes, given in pieces so that the file need not be held whole, into lines
+// and hands them to the action in order: one per line feed or per kImportLineLimit bytes, a last
+// line without a line feed included, nothing after a final line feed. Carriage returns, line
+// feeds and Ctrl-Z bytes are stripped from the end of every line; a NUL byte ends its text. Every
+// line gives one entry, an empty one too; an empty file gives none. A line that a piece's edge
+// cuts waits for the next piece.
 class ImportLineSplitter {
  public:
   explicit ImportLineSplitter(std::function<void(const ImportLine&)> action)
@@ -44,9 +41,6 @@ class ImportLineSplitter {
   std::function<void(const ImportLine&)> action_;
   std::string waiting_;
 };
-
-// The same lines gathered in a vector.
-std::vector<ImportLine> split_import_lines(std::string_view file_bytes);
 
 // Turns the letters a to z into A to Z in place; no other byte changes.
 void upper_case_letters(std::string& text);

@@ -57,15 +57,6 @@ static_assert(states_number(kWordLimitWarning, kWordLimit));
 static_assert(states_number(dialogue::kStartupText[1], kWordLimit));
 static_assert(!states_number("10240 words", 1024) && !states_number("21024 words", 1024));
 
-void append_structure_row(Table& structure, std::string_view name, std::string_view type, int width,
-                          bool set_decimals) {
-  structure.append_blank();
-  structure.put_text(structure.require_field("FIELD_NAME"), name);
-  structure.put_text(structure.require_field("FIELD_TYPE"), type);
-  structure.put_number(structure.require_field("FIELD_LEN"), width);
-  if (set_decimals) structure.put_number(structure.require_field("FIELD_DEC"), 0);
-}
-
 // The file the import reads: the name without its outer blanks, ".txt" added when its last path
 // component has no extension (a leading "." of the whole name is not one).
 std::string import_file_name(std::string_view v1) {
@@ -143,12 +134,10 @@ void keep_first_records(Table& words, std::uint32_t count) {
 
 void build_word_table_structure() {
   erase_files("wftemp*.dbf");
-  Table structure = create_structure_table(kStructureTable);
-  append_structure_row(structure, "WORD", "C", static_cast<int>(kWordWidth), /*set_decimals=*/true);
   // The varname row leaves its decimals blank; a blank reads as 0.
-  append_structure_row(structure, "varname", "C", static_cast<int>(kVarnameWidth),
-                       /*set_decimals=*/false);
-  structure.close();
+  const StructureRow rows[] = {{"WORD", 'C', static_cast<int>(kWordWidth), 0},
+                               {"varname", 'C', static_cast<int>(kVarnameWidth), std::nullopt}};
+  rewrite_structure(kStructureTable, rows);
   erase_files("words.dbf");
   Table words = create_from_structure(kWordTable, "wftemp1.dbf");
   words.close();

@@ -8,13 +8,8 @@
 namespace lexomat {
 namespace {
 
-// Appended texts are written in large pieces rather than one system call per text.
-constexpr std::size_t kPendingLimit = 1 << 20;
-// The largest piece a text is usually given in (a file read in 1 MiB pieces).
-constexpr std::size_t kLargestPiece = (1 << 20) + 1;
-// A read starts with a small piece (most texts are short) and doubles it up to this size.
+// A read starts with a small piece (most texts are short) and doubles it up to kReadChunk.
 constexpr std::size_t kFirstReadChunk = 4096;
-constexpr std::size_t kLargestReadChunk = 1 << 20;
 // The window of disk bytes kept for reading and rewriting texts in place.
 constexpr std::size_t kCacheSize = 1 << 20;
 
@@ -124,7 +119,7 @@ MemoFile::EndSearch MemoFile::search_end_on_disk(std::uint64_t start, std::size_
     searched += got;
     bytes.resize(chunk_at + got);
     if (got < want) return {EndSearch::file_end};
-    chunk = std::min(chunk * 2, kLargestReadChunk);
+    chunk = std::min(chunk * 2, kReadChunk);
   }
   return {EndSearch::past_limit};
 }
@@ -242,10 +237,8 @@ void MemoFile::flush_pending() {
 
 void MemoFile::reserve_pending(std::size_t size) {
   if (pending_ && size <= pending_capacity_) return;
-  // Room for a full window and a whole piece beyond it from the start, so that the buffer
-  // seldom grows; pages never written take no memory.
-  constexpr std::size_t kFirstCapacity = kPendingLimit + kLargestPiece + 2 * kBlockSize;
-  const std::size_t capacity = std::max({size, 2 * pending_capacity_, kFirstCapacity});
+  // Pages of the room never written take no memory.
+  const std::size_t capacity = std::max({size, 2 * pending_capacity_, kPendingRoom});
   auto grown = std::make_unique_for_overwrite<char[]>(capacity);
   if (pending_) std::memcpy(grown.get(), pending_.get(), pending_capacity_);
   pending_ = std::move(grown);

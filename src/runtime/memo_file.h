@@ -25,6 +25,13 @@ class MemoFile {
   // A reader searches this many blocks for the end byte (1,999,872 bytes).
   static constexpr std::size_t kReadLimitBlocks = 3906;
   static constexpr std::size_t kReadLimit = kReadLimitBlocks * kBlockSize;
+  // The heap a memo file works in: appended texts wait in a room and are written kPendingLimit
+  // bytes at a time; the room starts with that much and a whole piece of a text beyond it (a file
+  // is read in 1 MiB pieces), so that it seldom grows. A text is read from disk in chunks that
+  // double up to kReadChunk.
+  static constexpr std::size_t kPendingLimit = 1 << 20;
+  static constexpr std::size_t kPendingRoom = kPendingLimit + (1 << 20) + 1 + 2 * kBlockSize;
+  static constexpr std::size_t kReadChunk = 1 << 20;
 
   // Creates the memo file empty (replacing one of that name): the four header bytes 01 00 00 00.
   static MemoFile create(const std::string& name);

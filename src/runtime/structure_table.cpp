@@ -48,15 +48,18 @@ Table create_from_structure(std::string_view name, std::string_view structure_na
   return Table::create(name, fields);
 }
 
-void copy_structure_extended(const Table& table, std::string_view name) {
+void rewrite_structure(std::string_view name, std::span<const StructureRow> rows) {
   Table structure = create_structure_table(name);
-  for (int position = 0; position < table.field_count(); ++position) {
-    const FieldSpec& field = table.field(position);
+  const int name_at = structure.require_field("FIELD_NAME");
+  const int type_at = structure.require_field("FIELD_TYPE");
+  const int width_at = structure.require_field("FIELD_LEN");
+  const int decimals_at = structure.require_field("FIELD_DEC");
+  for (const StructureRow& row : rows) {
     structure.append_blank();
-    structure.put_text(0, field.name);
-    structure.put_text(1, std::string(1, field.type));
-    structure.put_number(2, field.width);
-    structure.put_number(3, field.decimals);
+    structure.put_text(name_at, row.name);
+    structure.put_text(type_at, std::string_view(&row.type, 1));
+    structure.put_number(width_at, row.width);
+    if (row.decimals) structure.put_number(decimals_at, *row.decimals);
   }
   structure.close();
 }

@@ -2,6 +2,8 @@
 // Tables are created from one, and a table's structure is copied into one.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +22,16 @@ Table create_structure_table(std::string_view name);
 // order, marked records included); the structure table is left closed on disk.
 Table create_from_structure(std::string_view name, std::string_view structure_name);
 
-// Creates the structure table `name` with one record per field of `table`, which stays open and
-// current.
-void copy_structure_extended(const Table& table, std::string_view name);
+// One row of a structure table: the field a table created from it gets.
+struct StructureRow {
+  std::string_view name;
+  char type;  // stored as given: the create reads type letters in either case
+  int width;
+  std::optional<int> decimals;  // none: FIELD_DEC left blank, which the create reads as 0
+};
+
+// Makes the structure table `name` anew (whatever it held is gone) with exactly these rows, in
+// this order, and closes it.
+void rewrite_structure(std::string_view name, std::span<const StructureRow> rows);
 
 }  // namespace lexomat

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "literal_rules.h"
+#include "whole_texts.h"
 
 namespace lexomat {
 namespace {
@@ -38,7 +39,7 @@ TEST(LineBreaks, LineEndsBecomeOneBlankAndOtherBytesStay) {
       {"LF only", "\n\n"s, "  "s},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(c.expected, replace_line_breaks(c.text)) << c.name;
+    EXPECT_EQ(c.expected, testing::replace_line_breaks(c.text)) << c.name;
   }
 }
 
@@ -52,15 +53,15 @@ TEST(LineBreaks, TextInPiecesGivesTheWholeTextRule) {
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
       std::string out;
       LineBreakFilter filter;
-      filter.feed(std::string_view(whole).substr(0, cut), out);
-      filter.feed(std::string_view(whole).substr(cut), out);
-      filter.finish(out);
+      testing::feed_line_breaks(filter, std::string_view(whole).substr(0, cut), out);
+      testing::feed_line_breaks(filter, std::string_view(whole).substr(cut), out);
+      testing::finish_line_breaks(filter, out);
       EXPECT_EQ(expected, out) << "cut at " << cut;
     }
     std::string out;
     LineBreakFilter filter;
-    for (char byte : whole) filter.feed(std::string_view(&byte, 1), out);
-    filter.finish(out);
+    for (char byte : whole) testing::feed_line_breaks(filter, std::string_view(&byte, 1), out);
+    testing::finish_line_breaks(filter, out);
     EXPECT_EQ(expected, out) << "one byte at a time";
   }
 }
@@ -109,10 +110,10 @@ TEST(LineBreaks, RandomTextsInRandomPiecesGiveTheLiteralRule) {
     LineBreakFilter filter;
     std::size_t at = 0;
     for (std::size_t length : piece_lengths) {
-      filter.feed(std::string_view(text).substr(at, length), out);
+      testing::feed_line_breaks(filter, std::string_view(text).substr(at, length), out);
       at += length;
     }
-    filter.finish(out);
+    testing::finish_line_breaks(filter, out);
     ASSERT_EQ(expected, out) << "round " << round;
 
     LineBreakFilter in_place;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "whole_texts.h"
+
 namespace lexomat {
 namespace {
 
@@ -16,7 +18,7 @@ std::string field(std::string_view text, std::size_t width = kWordWidth) {
 
 std::vector<std::string> words_of(std::string_view file_bytes) {
   std::vector<std::string> words;
-  for (const ImportLine& line : split_import_lines(file_bytes)) {
+  for (const ImportLine& line : testing::split_import_lines(file_bytes)) {
     EXPECT_EQ(kWordWidth, line.word.size());
     EXPECT_EQ(kVarnameWidth, line.varname.size());
     words.push_back(line.word);
@@ -59,8 +61,8 @@ TEST(SplitImportLines, LongLinesAreTakenInPiecesOf1078Bytes) {
   // The line feed of a 1078-character line starts a second, empty, piece.
   EXPECT_EQ((std::vector<std::string>{field(letters), field("")}), words_of(letters + "\n"));
   // 1077 characters and their line feed fit one piece; 1078 without a line feed too.
-  EXPECT_EQ(1u, split_import_lines(letters.substr(1) + "\n").size());
-  EXPECT_EQ(1u, split_import_lines(letters).size());
+  EXPECT_EQ(1u, testing::split_import_lines(letters.substr(1) + "\n").size());
+  EXPECT_EQ(1u, testing::split_import_lines(letters).size());
 
   // Carriage returns alone do not end lines: 2200 bytes give pieces of 1078, 1078 and 44.
   std::string cr_lines;
@@ -76,12 +78,12 @@ TEST(SplitImportLines, LongLinesAreTakenInPiecesOf1078Bytes) {
 
 TEST(SplitImportLines, CharactersBeyondTheWordGoToVarname) {
   const std::string line = std::string(40, 'w') + "0123456789" + "dropped";
-  const std::vector<ImportLine> lines = split_import_lines(line + "\r\n");
+  const std::vector<ImportLine> lines = testing::split_import_lines(line + "\r\n");
   ASSERT_EQ(1u, lines.size());
   EXPECT_EQ(std::string(40, 'w'), lines[0].word);
   EXPECT_EQ("0123456789", lines[0].varname);
   EXPECT_EQ(field("abc", kVarnameWidth),
-            split_import_lines(std::string(40, 'w') + "abc")[0].varname);
+            testing::split_import_lines(std::string(40, 'w') + "abc")[0].varname);
 }
 
 // A file given in pieces, cut anywhere (inside a CR LF, a long line or its 1078-byte edge), splits
@@ -94,7 +96,7 @@ TEST(SplitImportLines, FileInPiecesSplitsAsTheWholeFile) {
     for (const ImportLine& line : lines) result.push_back(line.word + line.varname);
     return result;
   };
-  const std::vector<std::string> expected = words(split_import_lines(file));
+  const std::vector<std::string> expected = words(testing::split_import_lines(file));
   for (std::size_t piece_size : {std::size_t{1}, std::size_t{7}, std::size_t{1078}, file.size()}) {
     std::vector<ImportLine> lines;
     ImportLineSplitter splitter([&lines](const ImportLine& line) { lines.push_back(line); });

@@ -378,24 +378,26 @@ TEST(Table, MarkedRecordsAreVisitedUntilPack) {
   EXPECT_EQ(129u + 2 * 16, read_bytes("matrix.dbf").size());
 }
 
-TEST(Table, StructureCopyRecreatesTheSameStructure) {
+TEST(Table, RewrittenStructureHoldsExactlyItsRows) {
   ScratchDirectory dir;
-  Table title = Table::create("title", {{"ti", 'M', 10, 0}, {"nd", 'N', 10, 6}, {"w", 'C', 40, 0}});
-  copy_structure_extended(title, "wftemp2");
-  EXPECT_TRUE(title.is_open());
+  const StructureRow kOld[] = {{"WORD", 'C', 40, 0}, {"varname", 'C', 10, 0}, {"extra", 'N', 3, 0}};
+  rewrite_structure("wftemp2", kOld);
+  const StructureRow kNew[] = {{"ti", 'm', 10, 0}, {"nd", 'n', 10, std::nullopt}};
+  rewrite_structure("wftemp2", kNew);
   {
     Table structure = Table::open("wftemp2");
-    ASSERT_EQ(3u, structure.record_count());
+    ASSERT_EQ(2u, structure.record_count());
     structure.go_to(2);
-    EXPECT_EQ("ND        ", structure.text(0));
-    EXPECT_EQ("N", structure.text(1));
+    EXPECT_EQ("nd        ", structure.text(0));
+    EXPECT_EQ("n", structure.text(1));
     EXPECT_EQ(" 10", structure.field_image(2));
-    EXPECT_EQ("   6", structure.field_image(3));
+    EXPECT_EQ("    ", structure.field_image(3));  // no decimals given: left blank
   }
-  Table copy = create_from_structure("title2", "wftemp2");
-  copy.close();
+  Table title = create_from_structure("title", "wftemp2");
+  ASSERT_EQ(2, title.field_count());
+  EXPECT_EQ((FieldSpec{"TI", 'M', 10, 0}), title.field(0));
+  EXPECT_EQ((FieldSpec{"ND", 'N', 10, 0}), title.field(1));
   title.close();
-  EXPECT_EQ(read_bytes("title.dbf").substr(32), read_bytes("title2.dbf").substr(32));
 }
 
 TEST(Table, CopyToCopiesRecordsMarksAndMemoTexts) {
