@@ -804,11 +804,13 @@ void Table::put_memo_in_pieces(int position,
   MemoFile& memo = *impl_->memo;
   memo.begin_text();
   MemoPieces text(memo);
+  std::uint32_t block = 0;
   try {
     if (!write_text(text)) {
       memo.abandon_text();
       return;
     }
+    block = memo.finish_text();
   } catch (...) {
     // The run is ending (an Abort at a failed write, an interrupt): nothing more is written, and
     // the record whose text was given up counts as one whose text never reached the disk.
@@ -816,7 +818,6 @@ void Table::put_memo_in_pieces(int position,
     impl_->unwritten_texts.push_back({impl_->current, position, 0, Impl::kGivenUpText});
     throw;
   }
-  std::uint32_t block = memo.finish_text();
   if (block == 0) return;
   impl_->note_new_text(position, 0, block);
   put_memo_block(position, block);
