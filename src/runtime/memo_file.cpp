@@ -310,12 +310,14 @@ std::uint64_t MemoFile::close_quietly() {
     // A write failed part way (a full disk): the file holds some of the texts, perhaps the last
     // one cut short.
     keep_texts_on_disk();
+    lost_bytes_ = true;
   }
   bool cut = false;
   try {
     // A text cut short, or the pieces of one given up, would send a reader into bytes that end
     // nowhere: the file ends after the last whole text. Shortening a file needs no new space.
-    if (file_.size() > whole_end_) {
+    // Only what this instance lost is cut: another instance of the file may have written on.
+    if (lost_bytes_ && file_.size() > whole_end_) {
       file_.truncate(whole_end_);
       cut = true;
       next_free_dirty_ = true;
@@ -444,6 +446,7 @@ void MemoFile::forget_text() {
   } else {
     // What of the text reached the disk lies past the last whole text: close_quietly cuts it off.
     pending_size_ = 0;
+    lost_bytes_ = true;
   }
   logical_size_ = size_before_text_;
   text_length_ = 0;

@@ -122,6 +122,8 @@ class MemoFile {
   // pending bytes (at most one per block of them).
   std::uint64_t whole_end_ = 0;
   std::vector<std::uint64_t> pending_text_ends_;
+  // Bytes past the last whole text reached the disk: a text cut short or given up.
+  bool lost_bytes_ = false;
   void note_text_end(std::uint64_t end);
   void keep_texts_on_disk();
   // A window of the bytes on disk below pending_start_, read in one piece and written back in
