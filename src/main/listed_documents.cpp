@@ -27,7 +27,7 @@ std::optional<std::uint32_t> document_number_of(std::string_view file_name) {
 }
 
 ListedDocuments::ListedDocuments(std::uint32_t last) {
-  if (last == 0 || !reads_short_only_at_end()) return;
+  if (last == 0) return;
   regular_.assign(static_cast<std::size_t>(std::min(last, kMostListed)) + 1, false);
 }
 

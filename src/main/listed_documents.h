@@ -16,8 +16,7 @@ namespace lexomat {
 class ListedDocuments {
  public:
   // A listing of the documents 1 to `last` (the first kMostListed of them: beyond, a document is
-  // opened the ordinary way), filled by see() from one reading of the directory. It lists none
-  // where it cannot be trusted: the file system's files may read short before their end.
+  // opened the ordinary way), filled by see() from one reading of the directory.
   explicit ListedDocuments(std::uint32_t last);
   // Notes an entry of the working directory, its type as the directory tells it (a dirent d_type).
   void see(std::string_view name, unsigned char type);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,11 +39,12 @@ bool FileReader::read(std::string& piece, std::size_t limit) {
 
 std::size_t FileReader::next_read_size(std::size_t limit) const {
   if (at_end_) return 0;
-  if (!size_) return offset_ == 0 ? std::min(limit, kFirstPieceSize) : limit;
-  // Asking for one byte more than the file holds lets a single read see its end, and the room is
-  // never sized (and filled) far beyond the bytes it will hold.
-  const std::uint64_t expected = *size_ > offset_ ? *size_ - offset_ : 0;
-  return static_cast<std::size_t>(std::min<std::uint64_t>(limit, expected + 1));
+  // Room for one byte more than the file holds, so that the room is never sized (and filled)
+  // far beyond the bytes it will hold. A file that holds more than its size said (it grows, or
+  // its size says nothing, as in /proc) is read on in pieces.
+  if (size_ && *size_ > offset_)
+    return static_cast<std::size_t>(std::min<std::uint64_t>(limit, *size_ - offset_ + 1));
+  return offset_ == 0 ? std::min(limit, kFirstPieceSize) : limit;
 }
 
 std::optional<std::size_t> FileReader::read(char* room, std::size_t limit) {
@@ -54,29 +54,16 @@ std::optional<std::size_t> FileReader::read(char* room, std::size_t limit) {
     ssize_t got = ::read(fd_.get(), room + have, ask - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
-    have += static_cast<std::size_t>(got);
-    // A read that stops short at or past the size the file had is its end; without the size, any
-    // read that stops short.
-    if (got == 0 || (have < ask && (!size_ || offset_ + have >= *size_))) {
+    // Only a read that gives nothing is the end: a read may stop short anywhere in a file
+    // (a network or user-space file system, a file of /proc mounted in the directory).
+    if (got == 0) {
       at_end_ = true;
       break;
     }
+    have += static_cast<std::size_t>(got);
   }
   offset_ += have;
   return have;
-}
-
-bool reads_short_only_at_end() {
-  // The magic numbers of statfs(2).
-  constexpr long kExt234 = 0xEF53;
-  constexpr long kXfs = 0x58465342;
-  constexpr long kBtrfs = 0x9123683E;
-  constexpr long kTmpfs = 0x01021994;
-  constexpr long kOverlay = 0x794C7630;
-  struct statfs fs;
-  if (::statfs(".", &fs) != 0) return false;
-  const long type = static_cast<long>(fs.f_type);
-  return type == kExt234 || type == kXfs || type == kBtrfs || type == kTmpfs || type == kOverlay;
 }
 
 }  // namespace lexomat

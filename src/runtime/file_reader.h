@@ -1,5 +1,6 @@
 // A regular file read from its start to its end in pieces, so that a file of any size is handled
-// in bounded memory.
+// in bounded memory. Its end is where a read gives nothing: a read that stops short is no end,
+// whatever the file system.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +20,9 @@ class FileReader {
   // Opens the file for reading in binary mode; nothing when it cannot be opened or is not a
   // regular file (a directory, a FIFO or a device is never read, so nothing blocks on it).
   static std::optional<FileReader> open(const std::string& name);
-  // Opens a file that a reading of its directory has just shown to be a regular file, on a file
-  // system whose regular files read short only at their end (see reads_short_only_at_end): no
-  // link is followed and the file is not examined, which saves a system call a file, and a read
-  // that stops short is its end. Nothing when it cannot be opened so: the caller then opens it
-  // with open(), which tells what it is now.
+  // Opens a file that a reading of its directory has just shown to be a regular file: no link is
+  // followed and the file is not examined, which saves a system call a file. Nothing when it
+  // cannot be opened so: the caller then opens it with open(), which tells what it is now.
   static std::optional<FileReader> open_listed_regular(const std::string& name);
 
   // Replaces `piece` with the next bytes of the file, at most `limit` of them; an empty piece
@@ -31,8 +30,9 @@ class FileReader {
   bool read(std::string& piece, std::size_t limit = kPieceSize);
 
   // The same into memory the caller holds: the room the next read takes (at most `limit`, one
-  // byte more than the file still holds, 0 once its end has been seen), then the read into that
-  // room, which says how many bytes came (none: the end) or nothing when the file cannot be read.
+  // byte more than the file still holds by its size, 0 once its end has been seen), then the
+  // read into that room, which says how many bytes came (none: the end) or nothing when the file
+  // cannot be read.
   std::size_t next_read_size(std::size_t limit = kPieceSize) const;
   std::optional<std::size_t> read(char* room, std::size_t limit = kPieceSize);
 
@@ -49,10 +49,5 @@ class FileReader {
   std::uint64_t offset_ = 0;
   bool at_end_ = false;
 };
-
-// Whether the regular files of the file system holding the working directory read short only at
-// their end, as those of the local disk and memory file systems do; a network or user-space file
-// system may stop a read short in the middle of a file, and its files are opened with open().
-bool reads_short_only_at_end();
 
 }  // namespace lexomat

@@ -1,5 +1,7 @@
 #include "runtime/key_index.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -147,6 +149,22 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
                          const std::function<std::string_view(std::uint32_t record)>& key_of,
                          std::size_t run_bytes) {
   PositionalFile index_file = PositionalFile::create(file_name);
+  try {
+    write_entries(index_file, key_length, key_field, count, key_of, run_bytes);
+  } catch (...) {
+    // A run that ends while the index is made (a full disk, an interrupt) leaves no index whose
+    // header counts entries it does not hold.
+    index_file = PositionalFile();
+    ::unlink(file_name.c_str());
+    throw;
+  }
+  return KeyIndex(std::move(index_file), key_field, key_length, count);
+}
+
+void KeyIndex::write_entries(PositionalFile& index_file, std::size_t key_length, int key_field,
+                             std::uint32_t count,
+                             const std::function<std::string_view(std::uint32_t record)>& key_of,
+                             std::size_t run_bytes) {
   char header[kFileHeaderSize] = {};
   std::memcpy(header, kMagic.data(), kMagic.size());
   dbf::put_u32(header + kKeyLengthAt, static_cast<std::uint32_t>(key_length));
@@ -203,7 +221,6 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
     }
     merge_runs(*temporary, runs, entry_size, order, index_out);
   }
-  return KeyIndex(std::move(index_file), key_field, key_length, count);
 }
 
 std::uint64_t KeyIndex::entry_offset(std::uint32_t position) const {

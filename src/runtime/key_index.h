@@ -51,6 +51,11 @@ class KeyIndex {
 
  private:
   KeyIndex(PositionalFile file, int key_field, std::size_t key_length, std::uint32_t count);
+  // The header and the sorted entries of the index file.
+  static void write_entries(PositionalFile& index_file, std::size_t key_length, int key_field,
+                            std::uint32_t count,
+                            const std::function<std::string_view(std::uint32_t record)>& key_of,
+                            std::size_t run_bytes);
   std::uint64_t entry_offset(std::uint32_t position) const;
 
   PositionalFile file_;

@@ -13,10 +13,6 @@ constexpr std::size_t kFirstReadChunk = 4096;
 // The window of disk bytes kept for reading and rewriting texts in place.
 constexpr std::size_t kCacheSize = 1 << 20;
 
-std::uint64_t block_offset(std::uint32_t block) {
-  return static_cast<std::uint64_t>(block) * MemoFile::kBlockSize;
-}
-
 }  // namespace
 
 MemoFile MemoFile::create(const std::string& name) {
@@ -25,12 +21,14 @@ MemoFile MemoFile::create(const std::string& name) {
   dbf::put_u32(header, 1);
   memo.file_.write_at(header, sizeof header, 0);
   memo.logical_size_ = kNextFreeSize;
+  memo.whole_end_ = kNextFreeSize;
   return memo;
 }
 
 MemoFile MemoFile::open(const std::string& name) {
   MemoFile memo(PositionalFile::open(name));
   memo.logical_size_ = memo.file_.size();
+  memo.whole_end_ = memo.logical_size_;
   char header[kNextFreeSize] = {};
   memo.file_.read_at(header, sizeof header, 0);
   // A next-free block below the end of the file (a file another program left behind) would make
@@ -42,12 +40,6 @@ MemoFile MemoFile::open(const std::string& name) {
 }
 
 MemoFile::~MemoFile() { close_quietly(); }
-
-std::optional<std::string> MemoFile::read(std::uint32_t block) {
-  std::string text;
-  if (!read_into(block, text)) return std::nullopt;
-  return text;
-}
 
 bool MemoFile::read_into(std::uint32_t block, std::string& text) {
   std::uint64_t start = block_offset(block);
@@ -87,7 +79,10 @@ bool MemoFile::read_from_cache(std::uint64_t start, std::uint32_t block, std::st
 bool MemoFile::read_in_chunks(std::uint64_t start, std::uint32_t block, std::string& text) {
   std::string read;
   EndSearch search = search_end_on_disk(start, kReadLimit, &read);
-  if (search.outcome == EndSearch::past_limit) return false;
+  if (search.outcome == EndSearch::past_limit) {
+    unended_block_ = block;
+    return false;
+  }
   if (search.outcome == EndSearch::found) remember_end(block, search.end_offset);
   if (text.empty()) {
     text = std::move(read);
@@ -162,19 +157,21 @@ std::uint32_t MemoFile::write(std::uint32_t old_block, std::string_view text) {
   return block;
 }
 
-// The old capacity runs to the end of the block that holds the old text's first end byte: the new
-// text fits when that byte lies in the last block it needs or further on. A text without an end
-// byte has no capacity to speak of and is written anew.
+// The old capacity runs to the end of the block that holds the old text's first end byte, however
+// far on it lies (a text too long to be read has one too): the new text fits when that byte lies
+// in the last block it needs or further on. A text without an end byte has no capacity to speak
+// of and is written anew.
 bool MemoFile::fits_in_place(std::uint32_t block, std::size_t stored_length) {
   std::size_t blocks_needed = (stored_length + kBlockSize - 1) / kBlockSize;
   std::size_t last_block_start = (blocks_needed - 1) * kBlockSize;
   if (known_block_ == block) return known_end_ >= last_block_start;
   flush_pending();
   flush_cache();  // the disk is read below
-  EndSearch search = search_end_on_disk(block_offset(block),
-                                        std::max(kReadLimit, blocks_needed * kBlockSize), nullptr);
+  // A text read up to the read limit in vain is searched on from there, not read again.
+  const std::size_t skipped = unended_block_ == block ? kReadLimit : 0;
+  EndSearch search = search_end_on_disk(block_offset(block) + skipped, SIZE_MAX, nullptr);
   if (search.outcome != EndSearch::found) return false;
-  remember_end(block, search.end_offset);
+  remember_end(block, skipped + search.end_offset);
   return known_end_ >= last_block_start;
 }
 
@@ -192,6 +189,7 @@ void MemoFile::write_text(std::uint32_t block, std::string_view text) {
     append_pending(std::string_view(&kTextEnd, 1));
     logical_size_ = end;
     if (pending_size_ >= kPendingLimit) flush_pending();
+    note_text_end(end);
   } else if (pending_size_ == 0 && cache_holds(start, end)) {
     // Rewriting in place inside the cache: written back with its neighbours later.
     char* to = cache_.data() + (start - cache_start_);
@@ -214,6 +212,7 @@ void MemoFile::write_text(std::uint32_t block, std::string_view text) {
     stored.push_back(kTextEnd);
     file_.write_at(stored.data(), stored.size(), start);
     logical_size_ = std::max(logical_size_, end);
+    note_text_end(end);
   }
   const void* own_end = std::memchr(text.data(), kTextEnd, text.size());
   remember_end(block,
@@ -224,6 +223,16 @@ void MemoFile::write_text(std::uint32_t block, std::string_view text) {
 void MemoFile::remember_end(std::uint32_t block, std::size_t end_offset) {
   known_block_ = block;
   known_end_ = end_offset;
+  if (unended_block_ == block) unended_block_ = 0;
+}
+
+// A text whose end byte is still pending is whole once the pending bytes are written.
+void MemoFile::note_text_end(std::uint64_t end) {
+  if (pending_size_ != 0 && end > pending_start_) {
+    pending_text_ends_.push_back(end);
+  } else {
+    whole_end_ = std::max(whole_end_, end);
+  }
 }
 
 void MemoFile::flush_pending() {
@@ -233,6 +242,8 @@ void MemoFile::flush_pending() {
   file_.write_at(pending_.get(), pending_size_, pending_start_);
   pending_start_ += pending_size_;
   pending_size_ = 0;
+  if (!pending_text_ends_.empty()) whole_end_ = std::max(whole_end_, pending_text_ends_.back());
+  pending_text_ends_.clear();
 }
 
 void MemoFile::reserve_pending(std::size_t size) {
@@ -257,6 +268,20 @@ void MemoFile::append_pending_zeros(std::size_t count) {
   pending_size_ += count;
 }
 
+// The pending texts that a failed write put on disk whole are kept: the pending bytes are
+// written from their start on, so the file's size tells how far the write came.
+void MemoFile::keep_texts_on_disk() {
+  if (pending_size_ == 0) return;
+  try {
+    const std::uint64_t on_disk = file_.size();
+    for (std::uint64_t end : pending_text_ends_) {
+      if (end <= on_disk) whole_end_ = std::max(whole_end_, end);
+    }
+  } catch (...) {
+  }
+  pending_text_ends_.clear();
+}
+
 void MemoFile::flush() {
   flush_pending();
   flush_cache();
@@ -268,8 +293,8 @@ void MemoFile::flush() {
   }
 }
 
-void MemoFile::close_quietly() {
-  if (!file_.is_open()) return;
+std::uint64_t MemoFile::close_quietly() {
+  if (!file_.is_open()) return whole_end_;
   file_.set_quiet();
   try {
     flush_pending();
@@ -277,11 +302,26 @@ void MemoFile::close_quietly() {
   } catch (...) {
     // A write failed part way (a full disk): the file holds some of the texts, perhaps the last
     // one cut short.
+    keep_texts_on_disk();
+    lost_bytes_ = true;
+  }
+  bool cut = false;
+  try {
+    // A text cut short, or the pieces of one given up, would send a reader into bytes that end
+    // nowhere: the file ends after the last whole text. Shortening a file needs no new space.
+    // Only what this instance lost is cut: another instance of the file may have written on.
+    if (lost_bytes_ && file_.size() > whole_end_) {
+      file_.truncate(whole_end_);
+      cut = true;
+      next_free_dirty_ = true;
+    }
+  } catch (...) {
   }
   if (next_free_dirty_) {
     try {
       std::uint64_t blocks_on_disk = (file_.size() + kBlockSize - 1) / kBlockSize;
       std::uint64_t next = std::max<std::uint64_t>(next_free_, blocks_on_disk);
+      if (cut) next = std::max<std::uint64_t>(blocks_on_disk, 1);
       char header[kNextFreeSize];
       dbf::put_u32(header, static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX)));
       // Four bytes over ones already on disk: this write needs no new space.
@@ -294,6 +334,7 @@ void MemoFile::close_quietly() {
   cache_.clear();
   dirty_begin_ = dirty_end_ = 0;
   file_ = PositionalFile();
+  return whole_end_;
 }
 
 void MemoFile::close() {
@@ -307,12 +348,6 @@ void MemoFile::begin_text() {
   text_length_ = 0;
   text_has_own_end_ = false;
   size_before_text_ = logical_size_;
-}
-
-void MemoFile::append_to_text(std::string_view piece) {
-  if (piece.empty()) return;
-  std::memcpy(text_room(piece.size()), piece.data(), piece.size());
-  extend_text(piece.size());
 }
 
 // The room follows the pending bytes where the piece will lie, after the zeros that fill the rest
@@ -372,7 +407,9 @@ void MemoFile::note_own_end(const char* bytes, std::size_t length) {
 
 std::uint32_t MemoFile::finish_text() {
   if (text_length_ == 0) return 0;
-  append_bytes(block_offset(text_block_) + text_length_, std::string_view(&kTextEnd, 1));
+  const std::uint64_t end = block_offset(text_block_) + text_length_ + 1;
+  append_bytes(end - 1, std::string_view(&kTextEnd, 1));
+  note_text_end(end);
   std::uint64_t next = text_block_ + text_length_ / kBlockSize + 1;
   next_free_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(next, UINT32_MAX));
   next_free_dirty_ = true;
@@ -390,6 +427,19 @@ void MemoFile::abandon_text() {
     flush_pending();
     drop_cache();
     file_.truncate(size_before_text_);
+  }
+  logical_size_ = size_before_text_;
+  text_length_ = 0;
+}
+
+void MemoFile::forget_text() {
+  if (text_length_ == 0) return;
+  if (pending_size_ != 0 && pending_start_ <= size_before_text_) {
+    pending_size_ = static_cast<std::size_t>(size_before_text_ - pending_start_);
+  } else {
+    // What of the text reached the disk lies past the last whole text: close_quietly cuts it off.
+    pending_size_ = 0;
+    lost_bytes_ = true;
   }
   logical_size_ = size_before_text_;
   text_length_ = 0;

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/positional_file.h"
 
@@ -42,34 +42,38 @@ class MemoFile {
   // Closes quietly (see close_quietly).
   ~MemoFile();
 
-  // The text whose first block is `block`: its bytes up to the first end byte or the end of the
-  // file; "" for a block past the end. Nothing when the first kReadLimit bytes hold no end byte.
-  std::optional<std::string> read(std::uint32_t block);
-  // The same text added to the end of `text`; false, with `text` as it was, when read() gives
-  // nothing.
+  // Adds to the end of `text` the text whose first block is `block`: its bytes up to the first
+  // end byte or the end of the file; nothing for a block past the end. False, with `text` as it
+  // was, when the first kReadLimit bytes hold no end byte.
   bool read_into(std::uint32_t block, std::string& text);
 
   // Stores `text` for a record whose text starts at `old_block` (0: the record has none) and
   // returns the block it now starts at. The old blocks are rewritten in place while the text and
-  // its end byte fit them (up to the block that holds the old end byte); otherwise the text goes
-  // to new blocks at the end. An empty text for a record without one writes nothing: 0.
+  // its end byte fit them (up to the block that holds the old first end byte, however far on,
+  // beyond the read limit too); otherwise the text goes to new blocks at the end. An empty text
+  // for a record without one writes nothing: 0.
   std::uint32_t write(std::uint32_t old_block, std::string_view text);
 
   // Writes the pending texts and the next-free block; reports a failure.
   void flush();
   void close();
-  // The path of an aborted run, which reports nothing: writes what it still can, then a
-  // next-free block at or past every text on disk, whether or not all the pending texts reached
-  // it, so that the next text stored never overwrites one that did.
-  void close_quietly();
+  // The path of an aborted run, which reports nothing: writes what it still can. When a text
+  // did not reach the disk whole (a full disk), the file is cut after the last text that did,
+  // with the next-free block just past it. Returns where the whole texts end: a text whose first
+  // block starts below it is whole on disk.
+  std::uint64_t close_quietly();
+  // Where the texts that are whole on disk end: every text whose first block starts below it.
+  std::uint64_t whole_end() const { return whole_end_; }
+  static std::uint64_t block_offset(std::uint32_t block) {
+    return static_cast<std::uint64_t>(block) * kBlockSize;
+  }
 
   // A new text given in pieces, for a record that has none yet, so that a text need not be held
   // whole: it goes to new blocks at the end of the file, exactly as write(0, whole text) would
   // put it. Between begin_text and finish_text or abandon_text no other text is read or written.
   void begin_text();
-  void append_to_text(std::string_view piece);
-  // The same without a copy: room for at most `most` further bytes of the text, where the caller
-  // writes them before extend_text takes the first `length` of them. The room lies in the bytes
+  // Room for at most `most` further bytes of the text, where the caller writes them before
+  // extend_text takes the first `length` of them. The room lies in the bytes
   // still to be written, so that a piece read into it reaches the disk without being moved; it
   // is valid until the next call on the memo file.
   char* text_room(std::size_t most);
@@ -79,6 +83,10 @@ class MemoFile {
   std::uint32_t finish_text();
   // Takes back what the pieces wrote: the file is as it was before begin_text.
   void abandon_text();
+  // The same on the way out of an aborted run: nothing is written (a write that failed once
+  // would fail again, and its error is not to be shown twice); the file is cut back when it
+  // closes.
+  void forget_text();
 
  private:
   explicit MemoFile(PositionalFile file) : file_(std::move(file)) {}
@@ -117,6 +125,14 @@ class MemoFile {
   void append_pending(std::string_view bytes);
   void append_pending_zeros(std::size_t count);
   std::uint64_t logical_size_ = 0;
+  // The end of the last text whose bytes all reached the disk, and the ends of the texts in the
+  // pending bytes (at most one per block of them).
+  std::uint64_t whole_end_ = 0;
+  std::vector<std::uint64_t> pending_text_ends_;
+  // Bytes past the last whole text reached the disk: a text cut short or given up.
+  bool lost_bytes_ = false;
+  void note_text_end(std::uint64_t end);
+  void keep_texts_on_disk();
   // A window of the bytes on disk below pending_start_, read in one piece and written back in
   // one piece: the texts of a table are read and rewritten in record order, one after another.
   std::string cache_;
@@ -127,6 +143,9 @@ class MemoFile {
   // place need not search for it again.
   std::uint32_t known_block_ = 0;
   std::size_t known_end_ = 0;
+  // A text whose first kReadLimit bytes were read and hold no end byte: the search for its end
+  // byte goes on from there.
+  std::uint32_t unended_block_ = 0;
 
   // The text being given in pieces.
   void append_bytes(std::uint64_t start, std::string_view bytes);

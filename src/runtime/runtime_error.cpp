@@ -33,6 +33,9 @@ constexpr const char* kRunTimeClass = "Run-time";
 
 // The platform's default error handling is process-wide, and so is this pointer.
 ErrorHandler* installed_handler = nullptr;
+// Set once the user has ended the run at the box: a failure met on the way out (a file still
+// open being closed) ends the run the same way, without a box that would ask again.
+bool run_ending = false;
 std::string stage_name = "lexomat";
 
 std::string formatted(const char* format, int precision, double value) {
@@ -145,22 +148,31 @@ RuntimeError RuntimeError::damaged_table(const std::string& file_name) {
 }
 
 ErrorHandler* install_error_handler(ErrorHandler* handler) {
+  run_ending = false;
   return std::exchange(installed_handler, handler);
 }
 
 Recovery raise_error(const RuntimeError& error) {
-  if (installed_handler == nullptr) throw RunAborted{};
-  return installed_handler->handle(error);
+  if (installed_handler == nullptr || run_ending) throw RunAborted{};
+  try {
+    return installed_handler->handle(error);
+  } catch (...) {
+    run_ending = true;
+    throw;
+  }
 }
 
 void raise_fatal(const RuntimeError& error) {
   raise_error(error);
   // A handler that lets the run go on anyway does not change that there is nothing to go on with.
+  run_ending = true;
   throw RunAborted{};
 }
 
 void raise_for_retry(const RuntimeError& error) {
-  if (raise_error(error) != Recovery::retry) throw RunAborted{};
+  if (raise_error(error) == Recovery::retry) return;
+  run_ending = true;
+  throw RunAborted{};
 }
 
 StageScope::StageScope(std::string stage)

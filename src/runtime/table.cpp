@@ -123,6 +123,23 @@ struct Table::Impl {
   std::size_t record_length = 1;
   std::uint32_t record_count = 0;
   bool changed = false;
+  // The records the table had when it was opened; those after them were appended through it.
+  std::uint32_t records_at_open = 0;
+
+  // Texts given to new blocks of the memo file whose bytes may not all be on disk yet, in the
+  // order written (so by block), with the block the record's field named before. An aborted run
+  // whose memo file lost them points each such field back at its old text, or, for a record this
+  // instance appended and gave its first text, counts the table only up to the record before.
+  // At most the texts of the memo file's pending bytes: a few thousand.
+  struct UnwrittenText {
+    std::uint32_t record;
+    int position;
+    std::uint32_t old_block;
+    std::uint32_t block;
+  };
+  std::vector<UnwrittenText> unwritten_texts;
+  // The block of a text given up part way: past every text of the memo file.
+  static constexpr std::uint32_t kGivenUpText = UINT32_MAX;
 
   std::uint32_t current = 1;
   bool at_eof = true;
@@ -316,11 +333,59 @@ struct Table::Impl {
     unregister();
   }
 
+  void note_new_text(int position, std::uint32_t old_block, std::uint32_t block) {
+    const std::uint64_t whole_end = memo->whole_end();
+    auto unwritten = std::find_if(
+        unwritten_texts.begin(), unwritten_texts.end(),
+        [whole_end](const UnwrittenText& text) { return is_unwritten(text, whole_end); });
+    unwritten_texts.erase(unwritten_texts.begin(), unwritten);
+    if (block != old_block && MemoFile::block_offset(block) >= whole_end)
+      unwritten_texts.push_back({current, position, old_block, block});
+  }
+
+  static bool is_unwritten(const UnwrittenText& text, std::uint64_t whole_end) {
+    return MemoFile::block_offset(text.block) >= whole_end;
+  }
+
+  // After the memo file kept only its texts up to `whole_end`: no field names a text beyond.
+  void point_at_whole_texts(std::uint64_t whole_end) {
+    std::uint32_t keep = record_count;
+    // Latest first, so that a record given several lost texts ends up with the one before them.
+    for (auto text = unwritten_texts.rbegin(); text != unwritten_texts.rend(); ++text) {
+      if (!is_unwritten(*text, whole_end) || text->record > record_count) continue;
+      if (text->old_block == 0 && text->record > records_at_open) {
+        keep = std::min(keep, text->record - 1);
+        continue;
+      }
+      load(text->record);
+      const auto width = static_cast<std::size_t>(fields[text->position].width);
+      char* field = window.bytes_of(text->record) + offsets[text->position];
+      if (text->old_block == 0 ||
+          !write_integer_image(field, text->old_block, fields[text->position].width))
+        std::memset(field, ' ', width);
+      window.mark_dirty(text->record);
+      changed = true;
+    }
+    unwritten_texts.clear();
+    if (keep < record_count) {
+      record_count = keep;
+      changed = true;
+    }
+  }
+
   // The path of an aborted run: keep on disk whatever can be kept, report nothing. A write that
   // failed (a full disk) may have put only some of the records, the last perhaps cut short: the
-  // header then counts the whole records that are on disk, and a partial one is cut off.
+  // header then counts the whole records that are on disk, and a partial one is cut off. The
+  // memo file goes first: what it could not keep, no record may name.
   void close_quietly() {
     file.set_quiet();
+    if (memo) {
+      const std::uint64_t whole_end = memo->close_quietly();
+      try {
+        point_at_whole_texts(whole_end);
+      } catch (...) {
+      }
+    }
     try {
       window.flush_through(record_count);
     } catch (...) {
@@ -329,7 +394,6 @@ struct Table::Impl {
       if (changed) keep_whole_records();
     } catch (...) {
     }
-    if (memo) memo->close_quietly();
     unregister();
   }
 
@@ -441,6 +505,7 @@ Table Table::open(std::string_view name) {
       static_cast<std::uint32_t>(std::min<std::uint64_t>(header->record_count, present));
   impl->window.set_records_on_disk(
       static_cast<std::uint32_t>(std::min<std::uint64_t>(present, UINT32_MAX)));
+  impl->records_at_open = impl->record_count;
   impl->header = bytes.substr(0, dbf::kHeaderSize);
   if (has_memo) impl->memo = MemoFile::open(with_extension(file_name, ".dbt"));
   impl->register_instance();
@@ -614,6 +679,11 @@ void Table::put_memo(int position, std::string_view value) {
   std::uint32_t old_block = memo_block(field_image(position));
   std::uint32_t block = impl_->memo->write(old_block, value);
   if (block == 0) return;
+  impl_->note_new_text(position, old_block, block);
+  put_memo_block(position, block);
+}
+
+void Table::put_memo_block(int position, std::uint32_t block) {
   const FieldSpec& shape = impl_->fields[position];
   char* field = impl_->writable_record() + impl_->offsets[position];
   impl_->mark_dirty();
@@ -734,23 +804,23 @@ void Table::put_memo_in_pieces(int position,
   MemoFile& memo = *impl_->memo;
   memo.begin_text();
   MemoPieces text(memo);
+  std::uint32_t block = 0;
   try {
     if (!write_text(text)) {
       memo.abandon_text();
       return;
     }
+    block = memo.finish_text();
   } catch (...) {
-    try {
-      memo.abandon_text();
-    } catch (...) {
-    }
+    // The run is ending (an Abort at a failed write, an interrupt): nothing more is written, and
+    // the record whose text was given up counts as one whose text never reached the disk.
+    memo.forget_text();
+    impl_->unwritten_texts.push_back({impl_->current, position, 0, Impl::kGivenUpText});
     throw;
   }
-  std::uint32_t block = memo.finish_text();
   if (block == 0) return;
-  char* field = impl_->writable_record() + impl_->offsets[position];
-  write_integer_image(field, block, impl_->fields[position].width);
-  impl_->mark_dirty();
+  impl_->note_new_text(position, 0, block);
+  put_memo_block(position, block);
 }
 
 }  // namespace lexomat

@@ -152,6 +152,8 @@ class Table {
  private:
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
+  // Names the memo text at `block` in the current record's memo field.
+  void put_memo_block(int position, std::uint32_t block);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -136,6 +136,15 @@ void one_long_document(const std::filesystem::path& dir) {
   write_bytes(dir / "text1.txt", std::string(300 * 1024, 'b'));
 }
 
+// Four hundred documents of 3 KB: their texts reach the memo file in several large writes.
+void many_documents(const std::filesystem::path& dir) {
+  write_bytes(dir / "words.txt", "bee\n");
+  for (int d = 1; d <= 400; ++d) {
+    write_bytes(dir / ("text" + std::to_string(d) + ".txt"),
+                std::string(3000, static_cast<char>('a' + d % 26)) + " bee");
+  }
+}
+
 // Two hundred words in five documents: the co-word tables outgrow the word and matrix tables.
 void many_words(const std::filesystem::path& dir) {
   std::string list;
@@ -165,10 +174,10 @@ TEST_F(Faults, DiskFullAtEachFileLeavesEveryTableWhole) {
     Corpus corpus;
     const char* target;
   } kCases[] = {
-      {{one_long_document, "1"}, "title.dbt"}, {{many_words, "5"}, "words.dbf"},
-      {{many_words, "5"}, "matrix.dbf"},       {{many_words, "5"}, "matrix2.dbf"},
-      {{many_words, "5"}, "coocc.dbf"},        {{many_words, "5"}, "cosine.dbf"},
-      {{long_words, "1"}, "cosine.dat"},
+      {{one_long_document, "1"}, "title.dbt"}, {{many_documents, "400"}, "title.dbt"},
+      {{many_words, "5"}, "words.dbf"},        {{many_words, "5"}, "matrix.dbf"},
+      {{many_words, "5"}, "matrix2.dbf"},      {{many_words, "5"}, "coocc.dbf"},
+      {{many_words, "5"}, "cosine.dbf"},       {{long_words, "1"}, "cosine.dat"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.target);

@@ -60,13 +60,27 @@ TEST_F(LeestTest, TextGrowingPastItsBlockLeavesOtherRecordsAlone) {
             stored_texts());
 }
 
-TEST_F(LeestTest, UnreadableTextIsReportedAndNormalisedAsEmpty) {
-  // No end byte in the first 3906 blocks: the memo cannot be read back.
-  make_document_table({std::string(1999872, 'x'), "b"});
-  leest(2);
-  ASSERT_EQ(1u, errors_.seen.size());
-  EXPECT_EQ(301, errors_.seen[0].number);
-  EXPECT_EQ((std::vector<std::string>{"  ", " B "}), stored_texts());
+// No end byte in the first 3906 blocks: the memo cannot be read back. The empty text's two blanks
+// still fit the old text's blocks, which run to its end byte far past the read limit: they go in
+// place, and the memo file keeps its size.
+TEST_F(LeestTest, UnreadableTextIsReportedAndNormalisedAsEmptyInPlace) {
+  for (std::size_t length : {std::size_t{1999872}, std::size_t{2050085}}) {
+    SCOPED_TRACE(length);
+    errors_.seen.clear();
+    make_document_table({std::string(length, 'x'), " b "});
+    const std::string memo_before = testing::read_bytes("title.dbt");
+    const std::string table_before = testing::read_bytes("title.dbf");
+    leest(2);
+    ASSERT_EQ(1u, errors_.seen.size());
+    EXPECT_EQ(301, errors_.seen[0].number);
+    EXPECT_EQ((std::vector<std::string>{"  ", " B "}), stored_texts());
+    const std::string memo = testing::read_bytes("title.dbt");
+    ASSERT_EQ(memo_before.size(), memo.size());
+    EXPECT_EQ(std::string("  \x1Axx"), memo.substr(512, 5));
+    // Record 1 still names block 1.
+    const std::string table = testing::read_bytes("title.dbf");
+    EXPECT_EQ(table_before.substr(97, 11), table.substr(97, 11));
+  }
 }
 
 }  // namespace

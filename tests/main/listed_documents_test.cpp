@@ -57,7 +57,6 @@ TEST(ListedDocuments, DocumentNumberOfTakesOnlyTheNamesARunOpens) {
 // to a regular file and refuses the rest.
 TEST(ListedDocuments, ListsRegularFilesAndOpensEveryOtherTheOrdinaryWay) {
   ScratchDirectory dir;
-  if (!reads_short_only_at_end()) GTEST_SKIP() << "the scratch folder's file system is not listed";
   write_bytes("text1.txt", "one");
   fs::create_symlink("text1.txt", "text2.txt");
   fs::create_directory("text3.txt");
@@ -88,7 +87,6 @@ TEST(ListedDocuments, ListsRegularFilesAndOpensEveryOtherTheOrdinaryWay) {
 // A file listed as regular and then replaced by a link is opened the ordinary way.
 TEST(ListedDocuments, AFileReplacedSinceTheListingIsOpenedTheOrdinaryWay) {
   ScratchDirectory dir;
-  if (!reads_short_only_at_end()) GTEST_SKIP() << "the scratch folder's file system is not listed";
   write_bytes("text1.txt", "listed");
   write_bytes("other.txt", "linked");
   const ListedDocuments listed = listing(1);

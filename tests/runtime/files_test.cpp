@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -52,8 +54,7 @@ TEST(ReadRegularFileTest, ReadsBinaryBytesWhole) {
   EXPECT_EQ(read_regular_file("empty.txt"), "");
 }
 
-// A listed regular file is read without its size: a read that stops short is its end, whatever
-// the piece sizes.
+// A listed regular file is read without its size, to its end, whatever the piece sizes.
 TEST(ReadRegularFileTest, AListedRegularFileReadsWholeWithoutItsSize) {
   ScratchDirectory dir;
   const std::size_t kSizes[] = {
@@ -69,6 +70,18 @@ TEST(ReadRegularFileTest, AListedRegularFileReadsWholeWithoutItsSize) {
   fs::create_symlink("text1.txt", "text2.txt");
   EXPECT_EQ(read_through(FileReader::open_listed_regular("text2.txt")), std::nullopt);
   EXPECT_EQ(read_through(FileReader::open_listed_regular("text3.txt")), std::nullopt);
+}
+
+// A file whose reads stop short long before its end (a file of /proc, as when one is mounted in
+// the working directory) is read whole, listed or not.
+TEST(ReadRegularFileTest, AReadThatStopsShortIsNoEnd) {
+  const char* kName = "/proc/kallsyms";  // millions of bytes, read a page at a time
+  std::ifstream in(kName, std::ios::binary);
+  if (!in) GTEST_SKIP() << kName << " cannot be read here";
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 1u << 16);
+  EXPECT_EQ(read_through(FileReader::open_listed_regular(kName)), whole);
+  EXPECT_EQ(read_through(FileReader::open(kName)), whole);
 }
 
 TEST(ReadRegularFileTest, RefusesWhatIsNotARegularFile) {

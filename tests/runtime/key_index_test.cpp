@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/file_size_limit.h"
+#include "runtime/runtime_error.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
@@ -91,6 +93,32 @@ TEST(KeyIndex, RunsMergedInPassesGiveTheSameOrder) {
       const std::uint32_t record = expected[position];
       EXPECT_EQ(position, index.position_of(record, keys[record - 1]));
     }
+  }
+}
+
+// A full disk while the index is made, answered with Abort, leaves no index file: whether the
+// sorted runs, a merge pass or the index itself hit it.
+TEST(KeyIndex, AbortAtAFullDiskLeavesNoIndex) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 3000; ++i)
+    keys.push_back(kWords[static_cast<std::size_t>(i * 7) % kWords.size()]);
+  const struct {
+    const char* where;
+    std::size_t run_bytes;
+    rlim_t limit;  // every file holds 3000 entries of 44 bytes, 132,000 bytes
+  } kCases[] = {{"index", KeyIndex::kRunBytes, 100000},
+                {"runs", 44 * 5, 50000},
+                {"merge pass", 44 * 5, 140000}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.where);
+    ScratchDirectory dir;
+    testing::ScriptedErrors errors({testing::ScriptedErrors::Choice::abort});
+    {
+      testing::FileSizeLimit full(c.limit);
+      EXPECT_THROW(build(keys, c.run_bytes), RunAborted);
+    }
+    EXPECT_EQ(1u, errors.seen.size());
+    EXPECT_FALSE(std::filesystem::exists("word.ntx"));
   }
 }
 

@@ -17,10 +17,14 @@
 
 #include "runtime/dbf_format.h"
 #include "runtime/memo_file.h"
+#include "runtime/memo_reading.h"
 #include "test_support.h"
 
 namespace lexomat {
 namespace {
+
+using testing::append_piece;
+using testing::read_memo;
 
 constexpr std::size_t kBlock = MemoFile::kBlockSize;
 constexpr std::size_t kLongestText = 900 * 1024;
@@ -109,7 +113,7 @@ std::size_t nearby_length(std::mt19937& random, std::size_t old_length) {
 
 ::testing::AssertionResult reads_alike(MemoFile& memo, const MemoModel& model,
                                        std::uint32_t block) {
-  const std::optional<std::string> got = memo.read(block);
+  const std::optional<std::string> got = read_memo(memo, block);
   const std::optional<std::string> want = model.read(block);
   if (got == want) return ::testing::AssertionSuccess();
   auto describe = [](const std::optional<std::string>& text) {
@@ -200,7 +204,7 @@ TEST(MemoCacheTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
         for (std::size_t at = 0; at < text.size();) {
           const std::size_t piece = std::min<std::size_t>(random() % 70000, text.size() - at);
           if (random() % 2 == 0) {
-            memo.append_to_text(std::string_view(text).substr(at, piece));
+            append_piece(memo, std::string_view(text).substr(at, piece));
           } else {
             text.copy(memo.text_room(piece + random() % 600), piece, at);
             memo.extend_text(piece);

@@ -5,10 +5,13 @@
 #include <string>
 
 #include "runtime/file_size_limit.h"
+#include "runtime/memo_reading.h"
 #include "test_support.h"
 
 namespace lexomat {
 namespace {
+
+using testing::read_memo;
 
 using testing::read_bytes;
 using testing::ScratchDirectory;
@@ -54,7 +57,7 @@ TEST(MemoFile, TextsOfEveryLengthReadBack) {
 
   MemoFile reopened = MemoFile::open("title.dbt");
   for (std::size_t length = 1; length <= 1100; ++length) {
-    ASSERT_EQ(sample(length), reopened.read(blocks[length - 1])) << length;
+    ASSERT_EQ(sample(length), read_memo(reopened, blocks[length - 1])) << length;
   }
 }
 
@@ -72,8 +75,8 @@ TEST(MemoFile, RewriteStaysInPlaceWhileTheTextFits) {
 
   memo = MemoFile::open("title.dbt");
   EXPECT_EQ(3u, memo.write(1, sample(512)));  // 512 bytes and the end byte need two blocks
-  EXPECT_EQ(sample(512), memo.read(3));
-  EXPECT_EQ("other", memo.read(2));
+  EXPECT_EQ(sample(512), read_memo(memo, 3));
+  EXPECT_EQ("other", read_memo(memo, 2));
   memo.close();
   EXPECT_EQ(5u, next_free(read_bytes("title.dbt")));
 }
@@ -90,10 +93,10 @@ TEST(MemoFile, CapacityEndsAtTheFirstEndByte) {
     memo.close();
   }
   MemoFile memo = MemoFile::open("title.dbt");
-  EXPECT_EQ(sample(10), memo.read(1));
+  EXPECT_EQ(sample(10), read_memo(memo, 1));
   EXPECT_EQ(1u, memo.write(1, sample(511)));
   EXPECT_EQ(5u, memo.write(1, sample(600)));
-  EXPECT_EQ("next", memo.read(4));
+  EXPECT_EQ("next", read_memo(memo, 4));
 }
 
 TEST(MemoFile, EmptyTexts) {
@@ -102,7 +105,7 @@ TEST(MemoFile, EmptyTexts) {
   EXPECT_EQ(0u, memo.write(0, ""));
   ASSERT_EQ(1u, memo.write(0, "abc"));
   EXPECT_EQ(1u, memo.write(1, ""));
-  EXPECT_EQ("", memo.read(1));
+  EXPECT_EQ("", read_memo(memo, 1));
   memo.close();
   EXPECT_EQ(std::string("\x1a"
                         "bc\x1a",
@@ -118,15 +121,15 @@ TEST(MemoFile, ReadStopsAtEndByteOrEndOfFileWithinTheLimit) {
   std::uint32_t too_long = memo.write(0, std::string(kLimit, 'y'));
   memo.close();
   memo = MemoFile::open("title.dbt");
-  EXPECT_EQ(kLimit - 1, memo.read(longest).value_or("").size());
-  EXPECT_EQ(std::nullopt, memo.read(too_long));
-  EXPECT_EQ("", memo.read(too_long + 5000));  // past the end of the file
+  EXPECT_EQ(kLimit - 1, read_memo(memo, longest).value_or("").size());
+  EXPECT_EQ(std::nullopt, read_memo(memo, too_long));
+  EXPECT_EQ("", read_memo(memo, too_long + 5000));  // past the end of the file
   memo.close();
 
   // A text running to the end of the file without an end byte reads up to there.
   std::string bytes = read_bytes("title.dbt");
   write_bytes("cut.dbt", bytes.substr(0, 512 * too_long + 77));
-  EXPECT_EQ(std::string(77, 'y'), MemoFile::open("cut.dbt").read(too_long));
+  EXPECT_EQ(std::string(77, 'y'), read_memo(MemoFile::open("cut.dbt"), too_long));
 }
 
 // A next-free block that lags behind the file (left by another program) must not make a new text
@@ -143,12 +146,12 @@ TEST(MemoFile, NewTextsNeverOverwriteTheFile) {
   write_bytes("title.dbt", bytes);
   MemoFile memo = MemoFile::open("title.dbt");
   EXPECT_EQ(3u, memo.write(0, "new"));
-  EXPECT_EQ(sample(700), memo.read(1));
+  EXPECT_EQ(sample(700), read_memo(memo, 1));
 }
 
-// Texts that fill the disk part way, answered with Abort: the next free block is written past
-// every text that reached the file, however much of the pending texts did.
-TEST(MemoFile, AbortAfterAFailedWriteKeepsTheNextFreeBlockPastTheTexts) {
+// Texts that fill the disk part way, answered with Abort: the file ends after the last text
+// that reached it whole, with the next free block just past it.
+TEST(MemoFile, AbortAfterAFailedWriteKeepsTheWholeTextsOnly) {
   const struct {
     const char* when;
     int texts;  // of 1000 bytes: 4 MB of them go to disk while writing, fewer only at close
@@ -169,9 +172,13 @@ TEST(MemoFile, AbortAfterAFailedWriteKeepsTheNextFreeBlockPastTheTexts) {
     }
     EXPECT_EQ(1u, errors.seen.size());
     const std::string bytes = read_bytes("title.dbt");
-    EXPECT_EQ(20000u, bytes.size());
-    EXPECT_GE(next_free(bytes), (bytes.size() + 511) / 512);
-    EXPECT_EQ(sample(1000), MemoFile::open("title.dbt").read(1));
+    ASSERT_LT(bytes.size(), 20000u);
+    EXPECT_EQ((bytes.size() + 511) / 512, next_free(bytes));
+    // Each text takes two blocks; the last one ends the file.
+    EXPECT_EQ(1001u, (bytes.size() - 512) % 1024);
+    MemoFile reopened = MemoFile::open("title.dbt");
+    for (std::uint32_t block = 1; block * 512 < bytes.size(); block += 2)
+      EXPECT_EQ(sample(1000), read_memo(reopened, block)) << block;
   }
 }
 

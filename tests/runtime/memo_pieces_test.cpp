@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "e2e/table_check.h"
+#include "runtime/file_size_limit.h"
+#include "runtime/runtime_error.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
@@ -69,6 +72,36 @@ TEST(MemoPieces, StoreWhatWholeTextsStoreAndAFailureLeavesNoTrace) {
   expected.close();
   EXPECT_EQ(read_bytes("expected.dbt"), read_bytes("pieces.dbt"));
   EXPECT_EQ(read_bytes("expected.dbf").substr(32), read_bytes("pieces.dbf").substr(32));
+}
+
+// A source that never ends (a document that grows while it is read) fills the disk: the failed
+// write is reported once, and Abort leaves the memo file ending after the last whole text and the
+// table counting only the records before the one given up.
+TEST(MemoPieces, ASourceThatFillsTheDiskIsReportedOnceAndLeavesNoTrace) {
+  ScratchDirectory dir;
+  testing::ScriptedErrors errors({testing::ScriptedErrors::Choice::abort});
+  {
+    testing::FileSizeLimit full(3 << 20);
+    Table title = document_table("title");
+    title.append_blank();
+    title.put_memo(0, "first");
+    title.append_blank();
+    EXPECT_THROW(title.put_memo_in_pieces(0,
+                                          [](Table::MemoPieces& text) {
+                                            for (;;) {
+                                              std::memset(text.room(65536), 'y', 65536);
+                                              text.add(65536);
+                                            }
+                                            return true;
+                                          }),
+                 RunAborted);
+  }
+  EXPECT_EQ(1u, errors.seen.size());
+  EXPECT_EQ(testing::damaged_tables("."), std::vector<std::string>{});
+  EXPECT_EQ(512u + 6u, read_bytes("title.dbt").size());
+  Table title = Table::open("title");
+  ASSERT_EQ(1u, title.record_count());
+  EXPECT_EQ("first", title.memo(0));
 }
 
 }  // namespace

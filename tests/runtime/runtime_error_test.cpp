@@ -39,11 +39,19 @@ TEST(RuntimeErrorTest, EachErrorHasItsNumberClassAndOffer) {
   }
 }
 
+// Whatever the answer, a fatal error ends the run, as Abort does; a failure met on the way out
+// (a file still open being closed) then ends it too, without a box that would ask again.
 TEST(RuntimeErrorTest, FatalErrorEndsTheRunWhateverTheAnswer) {
-  ScriptedErrors errors({ScriptedErrors::Choice::ignore, ScriptedErrors::Choice::retry});
-  EXPECT_THROW(raise_fatal(RuntimeError::damaged_table("words")), RunAborted);
-  EXPECT_THROW(raise_fatal(RuntimeError::damaged_table("words")), RunAborted);
-  EXPECT_EQ(errors.seen.size(), 2u);
+  for (ScriptedErrors::Choice answer :
+       {ScriptedErrors::Choice::ignore, ScriptedErrors::Choice::retry,
+        ScriptedErrors::Choice::abort}) {
+    ScriptedErrors errors({answer, ScriptedErrors::Choice::retry});
+    EXPECT_THROW(raise_fatal(RuntimeError::damaged_table("words")), RunAborted);
+    EXPECT_THROW(raise_for_retry(RuntimeError::file_failure("write", "cosine.dat", "Disk full")),
+                 RunAborted);
+    EXPECT_THROW(raise_error(RuntimeError::file_open("words.txt")), RunAborted);
+    EXPECT_EQ(errors.seen.size(), 1u);
+  }
 }
 
 TEST(RuntimeErrorTest, FailureGoesOnOnlyAfterRetry) {

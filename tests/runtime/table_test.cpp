@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "e2e/table_check.h"
 #include "runtime/file_size_limit.h"
 #include "runtime/header_damages.h"
 #include "runtime/record_image.h"
@@ -467,18 +469,30 @@ TEST(Table, MemoFieldRules) {
 }
 
 // A memo field narrower than a block number, as another program may write one.
+// Whole or in pieces, a text whose block number the field cannot hold leaves it blank, reported.
 TEST(Table, BlockNumberTooWideForAMemoFieldIsAnOverflow) {
-  ScratchDirectory dir;
-  write_bytes("narrow.dbf", encode_table_header({0x83, {}, 0, 0, {{"TI", 'M', 1, 0}}}));
-  write_bytes("narrow.dbt", std::string("\x0c\0\0\0", 4));  // the next text goes to block 12
-  ScriptedErrors errors;
-  Table narrow = Table::open("narrow");
-  narrow.append_blank();
-  narrow.put_memo(0, "text");
-  EXPECT_EQ(" ", narrow.field_image(0));
-  ASSERT_EQ(1u, errors.seen.size());
-  EXPECT_EQ(205, errors.seen[0].number);
-  EXPECT_EQ("NARROW->TI", errors.seen[0].place);
+  for (bool in_pieces : {false, true}) {
+    SCOPED_TRACE(in_pieces ? "in pieces" : "whole");
+    ScratchDirectory dir;
+    write_bytes("narrow.dbf", encode_table_header({0x83, {}, 0, 0, {{"TI", 'M', 1, 0}}}));
+    write_bytes("narrow.dbt", std::string("\x0c\0\0\0", 4));  // the next text goes to block 12
+    ScriptedErrors errors;
+    Table narrow = Table::open("narrow");
+    narrow.append_blank();
+    if (in_pieces) {
+      narrow.put_memo_in_pieces(0, [](Table::MemoPieces& text) {
+        std::memcpy(text.room(4), "text", 4);
+        text.add(4);
+        return true;
+      });
+    } else {
+      narrow.put_memo(0, "text");
+    }
+    EXPECT_EQ(" ", narrow.field_image(0));
+    ASSERT_EQ(1u, errors.seen.size());
+    EXPECT_EQ(205, errors.seen[0].number);
+    EXPECT_EQ("NARROW->TI", errors.seen[0].place);
+  }
 }
 
 TEST(Table, SecondInstanceSeesRecordsOfTheFirst) {
@@ -739,8 +753,9 @@ TEST(Table, AbortWhileWritingTheHeaderLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists("matrix.dbf"));
 }
 
-// A table with texts: the memo file's next free block stays past every text that reached it.
-TEST(Table, AbortAfterAFailedMemoWriteKeepsTheMemoHeaderPastItsTexts) {
+// A full disk while texts are appended, then Abort: the table counts the records whose texts
+// reached the memo file whole, and the memo file ends after the last of them.
+TEST(Table, AbortAfterAFailedMemoWriteCountsOnlyRecordsWithWholeTexts) {
   ScratchDirectory dir;
   ScriptedErrors errors({Choice::abort});
   {
@@ -757,13 +772,56 @@ TEST(Table, AbortAfterAFailedMemoWriteKeepsTheMemoHeaderPastItsTexts) {
         RunAborted);
   }
   EXPECT_EQ(1u, errors.seen.size());
-  const std::string memo = read_bytes("title.dbt");
-  std::uint32_t next_free = 0;
-  for (int i = 3; i >= 0; --i) next_free = next_free << 8 | static_cast<unsigned char>(memo[i]);
-  EXPECT_GE(next_free * 512ull, memo.size());
+  EXPECT_EQ(testing::damaged_tables("."), std::vector<std::string>{});
   Table title = Table::open("title");
-  EXPECT_EQ(100u, title.record_count());
-  EXPECT_EQ(std::string(700, 'a'), title.memo(0));
+  EXPECT_GT(title.record_count(), 0u);
+  EXPECT_LT(title.record_count(), 100u);
+  for (std::uint32_t i = 0; i < title.record_count(); ++i) {
+    title.go_to(i + 1);
+    EXPECT_EQ(std::string(700, static_cast<char>('a' + i % 26)), title.memo(0)) << i;
+  }
+}
+
+// Texts rewritten into new blocks until the disk is full, then Abort: every record keeps its
+// text, the new one where it reached the disk whole, else the old one.
+TEST(Table, AbortAfterAFailedMemoRewriteKeepsEachRecordsLastWholeText) {
+  ScratchDirectory dir;
+  Table title = Table::create("title", {{"ti", 'M', 10, 0}});
+  for (int i = 0; i < 40; ++i) {
+    title.append_blank();
+    title.put_memo(0, std::string(100, static_cast<char>('a' + i % 26)));
+  }
+  title.close();
+  ScriptedErrors errors({Choice::abort});
+  {
+    testing::FileSizeLimit full(30000);
+    Table rewritten = Table::open("title");
+    EXPECT_THROW(
+        {
+          for (std::uint32_t i = 1; i <= 40; ++i) {
+            rewritten.go_to(i);
+            rewritten.put_memo(0, std::string(600, static_cast<char>('A' + (i - 1) % 26)));
+          }
+          rewritten.close();
+        },
+        RunAborted);
+  }
+  EXPECT_EQ(1u, errors.seen.size());
+  EXPECT_EQ(testing::damaged_tables("."), std::vector<std::string>{});
+  Table reopened = Table::open("title");
+  ASSERT_EQ(40u, reopened.record_count());
+  int rewritten = 0;
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    reopened.go_to(i + 1);
+    const std::string text = reopened.memo(0);
+    const bool is_new = text == std::string(600, static_cast<char>('A' + i % 26));
+    rewritten += is_new ? 1 : 0;
+    if (!is_new) {
+      EXPECT_EQ(std::string(100, static_cast<char>('a' + i % 26)), text) << i;
+    }
+  }
+  EXPECT_GT(rewritten, 0);
+  EXPECT_LT(rewritten, 40);
 }
 
 // The file names of a table, its memo, its index and its copy may be links to files elsewhere:
