@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/cell_kernels.h"
+#include "runtime/fixed_image_writer.h"
+#include "runtime/rounding.h"
+
 namespace lexomat {
 namespace {
 
@@ -298,19 +302,23 @@ TEST(FixedImageTest, OneDigitWholePartsMatchPrintf) {
   }
 }
 
-// The co-occurrence and cosine cells are assembled from tables of digit groups: every whole count
-// below 10^6 and every millionth up to 1 goes through each entry, and millionths with a whole digit
-// of 1 to 9 through each leading digit; whole rows of them are held to printf.
+// The cells of the shapes with a kernel of their own (the matrix counts, the co-occurrences and
+// the cosines) are assembled from tables of digit groups: every whole number below 10^5 and 10^6
+// and every millionth up to 1 goes through each entry, and millionths with a whole digit of 1 to 9
+// through each leading digit; whole rows of them are held to printf.
 TEST(FixedImageTest, RowKernelsMatchPrintfOverEveryDigitGroup) {
   struct Shape {
     int width;
     int decimals;
     std::vector<double> values;
-  } shapes[] = {{6, 0, {}}, {10, 6, {}}};
-  for (int count = 0; count < 1000000; ++count) shapes[0].values.push_back(count);
+  } shapes[] = {{5, 0, {}}, {6, 0, {}}, {10, 6, {}}};
+  static_assert(std::size(kKernelShapes) == 3);
+  for (const Shape& shape : shapes) EXPECT_TRUE(has_cell_kernel({shape.width, shape.decimals}));
+  for (int count = 0; count < 100000; ++count) shapes[0].values.push_back(count);
+  for (int count = 0; count < 1000000; ++count) shapes[1].values.push_back(count);
   for (int units = 0; units <= 1000000; ++units) {
-    shapes[1].values.push_back(units / 1e6);
-    shapes[1].values.push_back((units * 9 + 1000000) / 1e6);
+    shapes[2].values.push_back(units / 1e6);
+    shapes[2].values.push_back((units * 9 + 1000000) / 1e6);
   }
   constexpr std::size_t kRow = 1024;
   for (const Shape& shape : shapes) {
