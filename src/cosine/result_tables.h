@@ -26,7 +26,7 @@ struct Matrix2 {
   double vmorvo = 0.0;
 };
 
-// Copies "matrix" to "matrix2", gathers the column statistics in one pass over its records unless
+// Copies "matrix" to "matrix2", gathers the column sums in one pass over its records unless
 // `counted` already holds them (completed), and appends the sum-of-squares record (an
 // overflowing Q raises the error box, word by word). matrix2 is closed again on return.
 Matrix2 build_matrix2(std::optional<ColumnSums> counted);

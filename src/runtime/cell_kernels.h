@@ -13,18 +13,10 @@
 #include <cstring>
 
 #include "runtime/digit_text.h"
+#include "runtime/numeric_shape.h"
 #include "runtime/rounding.h"
 
 namespace lexomat {
-
-// The shape of a numeric field: its width and decimals.
-struct NumericShape {
-  int width = 0;
-  int decimals = 0;
-  constexpr bool operator==(const NumericShape&) const = default;
-  // The places before the point (a minus sign takes one of them).
-  constexpr int room() const { return width - (decimals > 0 ? decimals + 1 : 0); }
-};
 
 inline constexpr NumericShape kWholeInFive = {5, 0};
 inline constexpr NumericShape kWholeInSix = {6, 0};

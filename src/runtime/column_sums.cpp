@@ -4,7 +4,7 @@
 
 namespace lexomat {
 
-ColumnSums::ColumnSums(const Table& table) : column_count_(table.field_count()), layout_(table) {
+ColumnSums::ColumnSums(const Table& table) : column_count_(table.field_count()), reader_(table) {
   auto n = static_cast<std::size_t>(column_count_);
   sums_.assign(n, 0.0);
   products_ = ZeroedDoubles(n * n);
@@ -30,7 +30,7 @@ void ColumnSums::complete() {
 }
 
 void ColumnSums::add_record(std::string_view record_image) {
-  layout_.read_nonzero_cells(record_image, nonzero_);
+  reader_.read_nonzero_cells(record_image, nonzero_);
   add_record(nonzero_);
 }
 

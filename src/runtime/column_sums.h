@@ -46,7 +46,7 @@ class ColumnSums {
  private:
   int column_count_ = 0;
   std::uint32_t record_count_ = 0;
-  RecordImage layout_;  // reads the cells of a record image
+  RecordImage reader_;  // finds the cells of a record image that are not 0
   std::vector<double> sums_;
   ZeroedDoubles products_;           // C, n x n row by row; the upper triangle until complete()
   std::vector<NumberCell> nonzero_;  // the current record's nonzero cells, reused

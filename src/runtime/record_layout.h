@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/cell_kernels.h"
+#include "runtime/numeric_shape.h"
 #include "runtime/table.h"
 
 namespace lexomat {
