@@ -30,8 +30,6 @@ class RecordImage {
   std::string_view field(std::string_view record, int position) const {
     return layout_->field(record, position);
   }
-  // The record whose numeric fields hold the image of 0 and whose other fields are blank.
-  const std::string& zero_record() const { return zero_; }
 
   // Stores `value` in numeric field `position` as the table stores it: rounded to the field's
   // decimals, right-aligned. False when the value has no image that fits (too wide, infinite,
@@ -63,7 +61,7 @@ class RecordImage {
   std::vector<FixedImageWriter> writers_;  // one per field
   // Every field has the shape of the first: a run of fields is one run of cells for its writer.
   bool uniform_ = true;
-  std::string zero_;
+  std::string zero_;  // the numeric fields hold the image of 0, the others are blank
   std::string bytes_;
   std::vector<int> field_at_byte_;  // the field holding each byte of a record; -1: the mark
 };

@@ -17,7 +17,6 @@ TEST(RecordImageTest, ImagesAreTheTablesOwnRecords) {
   Table table =
       Table::create("t", {{"NAME", 'C', 4, 0}, {"COUNT", 'N', 5, 0}, {"RATE", 'N', 6, 2}});
   EXPECT_EQ(RecordImage(table).bytes(), std::string(1 + 4 + 5 + 6, ' '));
-  EXPECT_EQ(RecordImage(table).zero_record(), "         0  0.00");
 
   const struct {
     double count;
@@ -120,7 +119,13 @@ TEST(RecordImageTest, NonzeroCellsAreTheCellsThatDoNotRead0) {
       "t",
       {{"A", 'N', 3, 0}, {"B", 'N', 12, 2}, {"C", 'C', 2, 0}, {"D", 'N', 1, 0}, {"E", 'N', 9, 0}});
   const RecordImage image(table);
-  const std::string zero = image.zero_record();
+  const std::string zero =
+      " "
+      "  0"
+      "        0.00"
+      "  "
+      "0"
+      "        0";
   const struct {
     std::string record;
     std::vector<double> values;  // per field, 0 for none
