@@ -25,12 +25,11 @@ SparseRecordWriter::SparseRecordWriter(Table& table, std::vector<int> filled)
     writers_.emplace_back(layout.shape(k).width, layout.shape(k).decimals);
   }
   for (int position : filled_) {
-    if (layout.type(position) != 'N') {
+    if (layout.type(position) != 'N' || !writers_[static_cast<std::size_t>(position)].write(
+                                            layout.field(template_.data(), position), 0.0)) {
       throw std::logic_error("field " + std::to_string(position + 1) + " of " + table.file_name() +
-                             " is not numeric");
+                             " is not a numeric field that holds 0");
     }
-    writers_[static_cast<std::size_t>(position)].write(layout.field(template_.data(), position),
-                                                       0.0);
   }
   // Every filled field of one shape with a kernel of its own: the kernel, inline.
   const bool one_shape =

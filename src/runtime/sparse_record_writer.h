@@ -16,8 +16,9 @@ namespace lexomat {
 
 class SparseRecordWriter {
  public:
-  // Records of `table` whose numeric fields at `filled` (positions in ascending order) hold
-  // numbers, every other field left blank. `table` must outlive the writer.
+  // Records of `table` whose numeric fields at `filled` (positions in ascending order, each a
+  // field wide enough for the image of 0) hold numbers, every other field left blank. `table`
+  // must outlive the writer.
   SparseRecordWriter(Table& table, std::vector<int> filled);
 
   // Appends the record that append_blank followed by put_number of every filled field, in field

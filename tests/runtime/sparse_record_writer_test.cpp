@@ -94,10 +94,11 @@ TEST(SparseRecordWriterTest, AValueThatDoesNotFitGoesThroughTheTable) {
             records_of("matrix"));
 }
 
-TEST(SparseRecordWriterTest, OnlyNumericFieldsInOrderCanBeFilled) {
+TEST(SparseRecordWriterTest, OnlyNumericFieldsThatHold0InOrderCanBeFilled) {
   ScratchDirectory dir;
-  Table table = Table::create("t", {{"A", 'N', 5, 0}, {"B", 'C', 5, 0}});
+  Table table = Table::create("t", {{"A", 'N', 5, 0}, {"B", 'C', 5, 0}, {"C", 'N', 2, 2}});
   EXPECT_THROW(SparseRecordWriter(table, {1}), std::logic_error);
+  EXPECT_THROW(SparseRecordWriter(table, {2}), std::logic_error);
   Table numbers = Table::create("n", {{"A", 'N', 5, 0}, {"B", 'N', 5, 0}});
   EXPECT_THROW(SparseRecordWriter(numbers, {1, 0}), std::logic_error);
 }
