@@ -1,8 +1,10 @@
-// The numeric cell kernels alone: ns a cell for rows of co-occurrence counts (N 6 0) and of
-// cosines (N 10 6) drawn like those of the medium corpus (counts mostly below 100, an eighth of
-// them 0, a tail into the tens of thousands; cosines mostly below 0.1).
+// The numeric cell kernels alone: ns a cell for rows of matrix counts (N 5 0), of co-occurrences
+// (N 6 0) and of cosines (N 10 6) drawn like those of the medium corpus (counts mostly below 100,
+// an eighth of them 0, a tail into the tens of thousands; cosines mostly below 0.1).
 //
-//   g++ -O2 -std=c++20 -Isrc bench/cells_bench.cpp src/runtime/numbers.cpp -o /tmp/cells_bench
+//   g++ -O2 -std=c++20 -Isrc bench/cells_bench.cpp src/runtime/fixed_image_writer.cpp \
+//       src/runtime/numbers.cpp src/runtime/rounding.cpp src/runtime/digit_text.cpp -o
+//       /tmp/cells_bench
 //   /tmp/cells_bench [repetitions]
 #include <chrono>
 #include <cstdio>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/numbers.h"
+#include "runtime/fixed_image_writer.h"
 
 namespace {
 
@@ -65,10 +67,13 @@ int main(int argc, char** argv) {
   std::mt19937_64 random(2026);
   const std::vector<double> counts = count_rows(random);
   const std::vector<double> cosines = cosine_rows(random);
-  const lexomat::FixedImageWriter count_writer(6, 0);
+  const lexomat::FixedImageWriter matrix_writer(5, 0);
+  const lexomat::FixedImageWriter cooccurrence_writer(6, 0);
   const lexomat::FixedImageWriter cosine_writer(10, 6);
-  std::printf("N 6 0 (counts, telling whole): %.2f ns a cell\n",
-              ns_a_cell(count_writer, 6, counts, repetitions, true));
+  std::printf("N 5 0 (matrix counts):         %.2f ns a cell\n",
+              ns_a_cell(matrix_writer, 5, counts, repetitions, false));
+  std::printf("N 6 0 (co-occurrences, whole): %.2f ns a cell\n",
+              ns_a_cell(cooccurrence_writer, 6, counts, repetitions, true));
   std::printf("N 10 6 (cosines):              %.2f ns a cell\n",
               ns_a_cell(cosine_writer, 10, cosines, repetitions, false));
 }

@@ -31,8 +31,8 @@ void row_cosines(const double* cooccurrences, int i, const std::vector<double>& 
 
 }  // namespace
 
-StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics) {
-  int n = statistics.word_count();
+StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnSums& statistics) {
+  int n = statistics.column_count();
   StoredCooccurrences stored{&statistics, std::vector<bool>(static_cast<std::size_t>(n))};
   RecordImage row(coocc);
   for (int i = 0; i < n; ++i) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "cosine/column_statistics.h"
+#include "runtime/column_sums.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -13,7 +13,7 @@ namespace lexomat {
 // row held a whole number that fitted, so row i of the table reads statistics.row(i) off the
 // diagonal (which reads 0). The other rows must be read from the table.
 struct StoredCooccurrences {
-  const ColumnStatistics* statistics = nullptr;
+  const ColumnSums* statistics = nullptr;
   std::vector<bool> exact_rows;
 
   bool is_exact(int row) const {
@@ -24,7 +24,7 @@ struct StoredCooccurrences {
 // Writes C(i,j) into record i, field j of `coocc` for every i != j, row by row; the diagonal stays
 // blank. A co-occurrence too wide for its field is left blank and raises the error box at that
 // cell (and again at its mirror cell).
-StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnStatistics& statistics);
+StoredCooccurrences fill_cooccurrences(Table& coocc, const ColumnSums& statistics);
 
 struct CosineMeans {
   double vmean = 0.0;   // over all pairs of different words

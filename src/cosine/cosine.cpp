@@ -13,7 +13,7 @@
 
 namespace lexomat {
 
-void cosine(std::optional<ColumnStatistics> counted) {
+void cosine(std::optional<ColumnSums> counted) {
   // step 1: the empty co-occurrence and cosine tables, one blank record per word
   ResultTables tables = build_result_tables();
   // step 2: matrix2, the column statistics and the threshold

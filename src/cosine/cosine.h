@@ -4,14 +4,14 @@
 
 #include <optional>
 
-#include "cosine/column_statistics.h"
+#include "runtime/column_sums.h"
 
 namespace lexomat {
 
 // Builds coocc, cosine and matrix2 from the matrix table, writes coocc.dat and cosine.dat, and
 // shows the closing statistics. Starts and ends with no table open. `counted`, when given, are
-// the completed column statistics of the matrix table as it stands, which then need not be read
-// back from its records.
-void cosine(std::optional<ColumnStatistics> counted = std::nullopt);
+// the completed column sums of the matrix table as it stands, which then need not be read back
+// from its records.
+void cosine(std::optional<ColumnSums> counted = std::nullopt);
 
 }  // namespace lexomat

@@ -23,7 +23,7 @@ constexpr std::string_view kYFact = " y_fact ";
 // Computed numbers carry 6 decimals in this routine.
 constexpr int kSizeDecimals = 6;
 
-void write_vertex_lines(Console& out, const ColumnStatistics& statistics) {
+void write_vertex_lines(Console& out, const ColumnSums& statistics) {
   // matrix2 has the matrix's fields; the matrix is only read here.
   Table matrix = Table::open("matrix");
   Table words = Table::open("words");
@@ -59,7 +59,7 @@ std::string vertex_line(std::uint32_t number, const std::string& label, const st
   return line;
 }
 
-void write_pajek_file(const ColumnStatistics& statistics) {
+void write_pajek_file(const ColumnSums& statistics) {
   Table cosine_table = Table::open("cosine");
   erase_files(kPajekFile);
   Console& out = console();

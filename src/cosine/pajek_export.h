@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cosine/column_statistics.h"
+#include "runtime/column_sums.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -21,6 +21,6 @@ std::string vertex_line(std::uint32_t number, const std::string& label, const st
 // coocc.dat), every line also shown on the console. The vertex sizes come from the matrix
 // table's column sums in `statistics`, each word's column found as the matrix field named by its
 // varname. Leaves printer output off and no table open.
-void write_pajek_file(const ColumnStatistics& statistics);
+void write_pajek_file(const ColumnSums& statistics);
 
 }  // namespace lexomat

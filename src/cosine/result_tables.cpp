@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "cosine/column_statistics.h"
+#include "runtime/cell_kernels.h"
 #include "runtime/console.h"
 #include "runtime/files.h"
 #include "runtime/structure_table.h"
@@ -27,6 +29,9 @@ constexpr int kCooccurrenceWidth = 6;
 constexpr int kCooccurrenceDecimals = 0;
 constexpr int kCosineWidth = 10;
 constexpr int kCosineDecimals = 6;
+// Their cells are written a whole row at a time, each by the kernel of its shape.
+static_assert(has_cell_kernel({kCooccurrenceWidth, 0}));
+static_assert(has_cell_kernel({kCosineWidth, kCosineDecimals}));
 
 // The structure table made anew with one row per name, every row with this width and these
 // decimals.
@@ -71,13 +76,13 @@ ResultTables build_result_tables() {
   return {std::move(coocc), std::move(cosine_table)};
 }
 
-Matrix2 build_matrix2(std::optional<ColumnStatistics> counted) {
+Matrix2 build_matrix2(std::optional<ColumnSums> counted) {
   // matrix2's records are the matrix's records byte for byte, so the sums are taken while the
   // matrix is still open, in one pass over it, when they are not in hand already.
   Table matrix = Table::open(kMatrixTable);
   matrix.copy_to(kMatrix2Table);
-  Matrix2 result{counted ? std::move(*counted) : ColumnStatistics(matrix), {}, 0.0};
-  ColumnStatistics& statistics = result.statistics;
+  Matrix2 result{counted ? std::move(*counted) : ColumnSums(matrix), {}, 0.0};
+  ColumnSums& statistics = result.statistics;
   if (!counted) {
     matrix.for_each_record([&] {
       check_interrupt();
@@ -90,7 +95,7 @@ Matrix2 build_matrix2(std::optional<ColumnStatistics> counted) {
   Table matrix2 = Table::open(kMatrix2Table);
   // The sum-of-squares record. Q is stored word by word, so overflow errors come in field order.
   matrix2.append_blank();
-  for (int w = 0; w < statistics.word_count(); ++w) {
+  for (int w = 0; w < statistics.column_count(); ++w) {
     double q = statistics.sum_of_squares(w);
     matrix2.put_number(w, q);
     result.stored_squares.push_back(matrix2.number(w));

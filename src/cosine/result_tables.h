@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "cosine/column_statistics.h"
+#include "runtime/column_sums.h"
 #include "runtime/table.h"
 
 namespace lexomat {
@@ -20,15 +20,15 @@ struct ResultTables {
 ResultTables build_result_tables();
 
 struct Matrix2 {
-  ColumnStatistics statistics;
+  ColumnSums statistics;
   // Q_w as the sum-of-squares record holds it: 0 where Q_w did not fit and was left blank.
   std::vector<double> stored_squares;
   double vmorvo = 0.0;
 };
 
-// Copies "matrix" to "matrix2", gathers the column statistics in one pass over its records unless
+// Copies "matrix" to "matrix2", gathers the column sums in one pass over its records unless
 // `counted` already holds them (completed), and appends the sum-of-squares record (an
 // overflowing Q raises the error box, word by word). matrix2 is closed again on return.
-Matrix2 build_matrix2(std::optional<ColumnStatistics> counted);
+Matrix2 build_matrix2(std::optional<ColumnSums> counted);
 
 }  // namespace lexomat

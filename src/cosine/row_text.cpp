@@ -27,37 +27,32 @@ std::size_t leading_blanks(const char* cell, std::size_t width) {
 
 }  // namespace
 
-std::string_view cell_text(std::string_view image, std::string_view zero_text) {
-  // The table writes right-aligned images, so dropping the leading blanks leaves exactly the
-  // number text of the value it reads back.
-  std::string_view text = ascii::trim_blanks(image);
-  return text.empty() ? zero_text : text;
-}
-
-RowText::RowText(const Table& table) {
+RowText::RowText(const Table& table) : layout_(table.layout()) {
   std::size_t longest_row = 0;
-  for (int k = 0; k < table.field_count(); ++k) {
-    const FieldSpec& field = table.field(k);
-    const auto width = static_cast<std::size_t>(field.width);
-    cells_.push_back({table.field_offset(k), width, number_text(0.0, field.decimals)});
-    longest_row += std::max(width, cells_.back().zero_text.size()) + 1;
+  for (int k = 0; k < layout_->field_count(); ++k) {
+    zero_texts_.push_back(number_text(0.0, layout_->decimals(k)));
+    longest_row += std::max(layout_->width(k), zero_texts_.back().size()) + 1;
   }
-  record_.assign(table.record_length() + kCopied, ascii::kBlank);
+  record_.assign(layout_->record_length() + kCopied, ascii::kBlank);
   row_.assign(longest_row + kCopied, ascii::kBlank);
 }
 
 std::string_view RowText::build(const Table& table) {
   const std::string_view record = table.record_image();
-  std::memcpy(record_.data(), record.data(), std::min(record.size(), record_.size() - kCopied));
+  const std::size_t length = record_.size() - kCopied;
+  std::memcpy(record_.data(), record.data(), std::min(record.size(), length));
+  // The fields are read within the copy, whose blanks after the record the word reads run into.
+  const std::string_view copy(record_.data(), length);
   char* out = row_.data();
-  for (const Cell& cell : cells_) {
-    const char* image = record_.data() + cell.offset;
-    std::size_t first = leading_blanks(image, cell.width);
-    std::size_t end = cell.width;
+  for (int k = 0; k < layout_->field_count(); ++k) {
+    const std::string_view image = layout_->field(copy, k);
+    const std::string& zero_text = zero_texts_[static_cast<std::size_t>(k)];
+    std::size_t first = leading_blanks(image.data(), image.size());
+    std::size_t end = image.size();
     while (end > first && image[end - 1] == ascii::kBlank) --end;
-    std::string_view text(image + first, end - first);
-    if (text.empty()) text = cell.zero_text;
-    if (text.size() <= kCopied && text.data() != cell.zero_text.data()) {
+    std::string_view text = image.substr(first, end - first);
+    if (text.empty()) text = zero_text;
+    if (text.size() <= kCopied && text.data() != zero_text.data()) {
       std::memcpy(out, text.data(), kCopied);  // the bytes past the text are written over next
     } else {
       std::memcpy(out, text.data(), text.size());

@@ -94,7 +94,7 @@ void lexomat() {
     StageScope normaliser("leest");
     leest(v2);
   }
-  std::optional<ColumnStatistics> counted;
+  std::optional<ColumnSums> counted;
   {
     StageScope matrix("matrix table");
     counted = build_matrix_table(v2);

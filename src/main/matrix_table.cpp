@@ -12,10 +12,11 @@
 #include "main/document_numbers.h"
 #include "main/word_counter.h"
 #include "runtime/ascii.h"
+#include "runtime/cell_kernels.h"
+#include "runtime/column_sums.h"
 #include "runtime/console.h"
 #include "runtime/files.h"
-#include "runtime/numbers.h"
-#include "runtime/record_image.h"
+#include "runtime/sparse_record_writer.h"
 #include "runtime/structure_table.h"
 #include "runtime/table.h"
 
@@ -25,6 +26,8 @@ namespace {
 // The field every word gets: numeric, 5 wide, decimals left blank (they read as 0).
 constexpr char kCountFieldType = 'N';
 constexpr int kCountFieldWidth = 5;
+// Every record of counts is written by the kernel of this shape.
+static_assert(has_cell_kernel({kCountFieldWidth, 0}));
 
 struct Word {
   std::string word;     // the WORD field as stored, trailing blanks included
@@ -59,107 +62,69 @@ Table create_matrix_table(const std::vector<Word>& words) {
   return create_from_structure("matrix.dbf", "temp");
 }
 
-// Writes the count records of the matrix table. A record is made in place in the table: a
-// template that holds 0 in the stored words' fields and blanks in the others, with the nonzero
-// counts written over it. A count that does not fit its field goes, like every field after it,
-// through the table's own store, so the error box comes in word order and the fields before it
-// are already written.
-// While every record is written whole from its template, each record holds exactly its counts (an
-// unstored field is blank and reads 0), so the column statistics are taken from the counts in
-// hand; the first record that is not written that way gives them up.
+// Writes the count records of the matrix table: the counts of the stored words in their fields,
+// the fields of the others blank.
+// While every record holds exactly its counts (an unstored field is blank and reads 0), the
+// column sums are taken from the counts in hand; the first record that does not (a count too wide
+// for its field) gives them up.
 class CountRecordWriter {
  public:
-  CountRecordWriter(Table& matrix, const std::vector<Word>& words)
-      : matrix_(matrix), layout_(matrix), statistics_(std::in_place, matrix) {
+  CountRecordWriter(Table& matrix, const std::vector<Word>& words) : sums_(std::in_place, matrix) {
     const std::size_t field_count =
         std::min(words.size(), static_cast<std::size_t>(matrix.field_count()));
     std::vector<std::string> searches;
     for (std::size_t k = 0; k < field_count; ++k) {
       if (!count_is_stored(words[k].word)) continue;
-      const int position = static_cast<int>(k);
-      const FieldSpec& shape = matrix.field(position);
-      const bool whole_number = shape.type == 'N' && shape.decimals == 0;
-      if (whole_number) layout_.put_integer(position, 0);
-      if (!whole_number && first_not_whole_ == kNone) first_not_whole_ = fields_.size();
-      fields_.push_back({position, matrix.field_offset(position), shape.width});
+      stored_fields_.push_back(static_cast<int>(k));
       searches.push_back(search_string(words[k].word));
     }
-    if (first_not_whole_ == kNone) first_not_whole_ = fields_.size();
-    template_ = layout_.bytes();
-    counted_.assign((fields_.size() + 63) / 64, 0);
+    counted_.assign((stored_fields_.size() + 63) / 64, 0);
     counter_.emplace(searches);
+    records_.emplace(matrix, stored_fields_);
   }
 
   // `framed_text`: the document's text with a blank before and after it.
   void write_record(std::string_view framed_text) {
     counter_->count(framed_text, counts_);
-    char* record = matrix_.append_from_template(template_);
+    // The counts that are not 0, in field order: a bitmap of the fields puts them in order for
+    // less than a sort.
     nonzero_cells_.clear();
-    // The counts that are not 0, in field order (a bitmap of the fields puts them in order for
-    // less than a sort): the template holds every other one. From the first field whose image
-    // the writer does not make on, every field goes through the table.
-    std::size_t first_through_table = first_not_whole_;
     for (std::uint32_t i : counter_->counted()) counted_[i / 64] |= std::uint64_t{1} << (i % 64);
     for (std::size_t word = 0; word < counted_.size(); ++word) {
       for (; counted_[word] != 0; counted_[word] &= counted_[word] - 1) {
         const std::size_t i =
             word * 64 + static_cast<std::size_t>(std::countr_zero(counted_[word]));
-        if (i >= first_through_table) continue;
-        const StoredField& field = fields_[i];
-        if (!write_integer_image(record + field.offset, static_cast<std::int64_t>(counts_[i]),
-                                 field.width)) {
-          first_through_table = i;
-          continue;
-        }
-        nonzero_cells_.push_back({field.position, static_cast<double>(counts_[i])});
+        nonzero_cells_.push_back({stored_fields_[i], static_cast<double>(counts_[i])});
       }
     }
-    if (first_through_table < fields_.size()) {
-      statistics_.reset();
-      layout_.clear_from(record, fields_[first_through_table].position);
-    } else if (statistics_) {
-      statistics_->add_document(nonzero_cells_);
-    }
-    for (std::size_t i = first_through_table; i < fields_.size(); ++i) {
-      matrix_.put_number(fields_[i].position, static_cast<double>(counts_[i]));
+    if (!records_->append(nonzero_cells_)) {
+      sums_.reset();
+    } else if (sums_) {
+      sums_->add_record(nonzero_cells_);
     }
   }
 
-  // Once every record is written: the column statistics of the records as stored, or nothing
-  // when a record does not hold exactly its counts.
-  std::optional<ColumnStatistics> take_statistics() {
-    if (statistics_) statistics_->complete();
-    return std::move(statistics_);
+  // Once every record is written: the column sums of the records as stored, or nothing when a
+  // record does not hold exactly its counts.
+  std::optional<ColumnSums> take_sums() {
+    if (sums_) sums_->complete();
+    return std::move(sums_);
   }
 
  private:
-  // Where each count goes is kept here, in a few bytes a field: the layout's own descriptions of
-  // a thousand fields would not stay in the cache between one record and the next.
-  struct StoredField {
-    int position;
-    std::size_t offset;  // of its image in the record, in-use mark first
-    int width;
-  };
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-  Table& matrix_;
-  RecordImage layout_;  // the matrix record's fields; its own image makes the template
-  std::string template_;
-  std::vector<StoredField> fields_;  // the words whose counts are stored, in word order
-  // The first stored field that is not a whole number (numeric without decimals), whose image the
-  // writer leaves to the table; fields_.size() when every one is.
-  std::size_t first_not_whole_ = kNone;
-  // The current record's counts that are not 0, a bit per field; all 0 between records.
+  std::vector<int> stored_fields_;  // the fields of the words whose counts are stored
+  std::optional<SparseRecordWriter> records_;
+  // The current record's counts that are not 0, a bit per stored field; all 0 between records.
   std::vector<std::uint64_t> counted_;
   std::optional<WordCounter> counter_;
   std::vector<std::size_t> counts_;
-  std::vector<ColumnStatistics::Cell> nonzero_cells_;  // the current record's, reused
-  std::optional<ColumnStatistics> statistics_;
+  std::vector<NumberCell> nonzero_cells_;  // the current record's, reused
+  std::optional<ColumnSums> sums_;
 };
 
 }  // namespace
 
-std::optional<ColumnStatistics> build_matrix_table(double v2) {
+std::optional<ColumnSums> build_matrix_table(double v2) {
   const std::vector<Word> words = read_words();
   Table matrix = create_matrix_table(words);
   Table title = Table::open("title");
@@ -178,7 +143,7 @@ std::optional<ColumnStatistics> build_matrix_table(double v2) {
   }
   title.close();
   matrix.close();
-  return writer.take_statistics();
+  return writer.take_sums();
 }
 
 }  // namespace lexomat

@@ -4,14 +4,14 @@
 
 #include <optional>
 
-#include "cosine/column_statistics.h"
+#include "runtime/column_sums.h"
 
 namespace lexomat {
 
 // Makes the matrix table from the structure table "temp" (one field per word) and writes one
 // record of counts for each of the documents 1 to the whole part of `v2`. Returns the column
-// statistics of the table, taken from the counts as they were written, when every record holds
-// exactly its counts; nothing otherwise, and the statistics must be read from the table.
-std::optional<ColumnStatistics> build_matrix_table(double v2);
+// sums of the table, taken from the counts as they were written, when every record holds exactly
+// its counts; nothing otherwise, and the sums must be read from the table.
+std::optional<ColumnSums> build_matrix_table(double v2);
 
 }  // namespace lexomat

@@ -1,45 +1,41 @@
 #include "runtime/record_image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/dbf_format.h"
 
 namespace lexomat {
 
-RecordImage::RecordImage(const Table& table) {
-  blank_.assign(table.record_length(), ' ');
-  if (!blank_.empty()) blank_[0] = dbf::kMarkInUse;
-  zero_ = blank_;
-  for (int k = 0; k < table.field_count(); ++k) {
-    const FieldSpec& shape = table.field(k);
-    fields_.push_back({table.field_offset(k), static_cast<std::size_t>(shape.width),
-                       FixedImageWriter(shape.width, shape.decimals)});
-    if (shape.type == 'N') fields_.back().writer.write(zero_.data() + fields_.back().offset, 0.0);
-    uniform_ = uniform_ && shape.width == table.field(0).width &&
-               shape.decimals == table.field(0).decimals;
+RecordImage::RecordImage(const Table& table) : layout_(table.layout()) {
+  const RecordLayout& layout = *layout_;
+  bytes_.assign(layout.record_length(), ' ');
+  if (!bytes_.empty()) bytes_[0] = dbf::kMarkInUse;
+  zero_ = bytes_;
+  field_at_byte_.assign(layout.record_length(), -1);
+  writers_.reserve(static_cast<std::size_t>(layout.field_count()));
+  for (int k = 0; k < layout.field_count(); ++k) {
+    const NumericShape shape = layout.shape(k);
+    writers_.emplace_back(shape.width, shape.decimals);
+    if (layout.type(k) == 'N') writers_.back().write(layout.field(zero_.data(), k), 0.0);
+    uniform_ = uniform_ && shape == layout.shape(0);
+    std::fill_n(field_at_byte_.begin() + static_cast<std::ptrdiff_t>(layout.offset(k)),
+                layout.width(k), k);
   }
-  bytes_ = blank_;
 }
 
-std::string_view RecordImage::field(std::string_view record, int position) const {
-  const Field& f = fields_[static_cast<std::size_t>(position)];
-  return record.substr(f.offset, f.width);
-}
-
-void RecordImage::blank_field(const Field& field) {
-  std::memset(bytes_.data() + field.offset, ' ', field.width);
-}
-
-void RecordImage::clear_from(char* record, int position) const {
-  const std::size_t from = fields_[static_cast<std::size_t>(position)].offset;
-  std::memset(record + from, ' ', blank_.size() - from);
+void RecordImage::blank_field(int position) {
+  std::memset(layout_->field(bytes_.data(), position), ' ', layout_->width(position));
 }
 
 bool RecordImage::put_number(int position, double value) {
-  const Field& f = fields_[static_cast<std::size_t>(position)];
-  if (f.writer.write(bytes_.data() + f.offset, value)) return true;
-  blank_field(f);
+  if (writers_[static_cast<std::size_t>(position)].write(layout_->field(bytes_.data(), position),
+                                                         value)) {
+    return true;
+  }
+  blank_field(position);
   return false;
 }
 
@@ -55,7 +51,7 @@ bool RecordImage::put_numbers(const double* values, int skipped, bool& whole) {
 bool RecordImage::put_row(const double* values, int skipped, bool* whole) {
   if (skipped < 0 || skipped >= field_count()) return put_run(0, values, field_count(), whole);
   if (!put_run(0, values, skipped, whole)) return false;
-  blank_field(fields_[static_cast<std::size_t>(skipped)]);
+  blank_field(skipped);
   return put_run(skipped + 1, values + skipped + 1, field_count() - skipped - 1, whole);
 }
 
@@ -68,24 +64,44 @@ bool RecordImage::put_run(int first, const double* values, int count, bool* whol
     return true;
   }
   if (count <= 0) return true;
-  const Field& start = fields_[static_cast<std::size_t>(first)];
-  char* cells = bytes_.data() + start.offset;
+  const FixedImageWriter& writer = writers_[static_cast<std::size_t>(first)];
+  char* cells = layout_->field(bytes_.data(), first);
   const auto cell_count = static_cast<std::size_t>(count);
   bool run_whole = true;
   const std::size_t written = whole != nullptr
-                                  ? start.writer.write_cells(cells, values, cell_count, run_whole)
-                                  : start.writer.write_cells(cells, values, cell_count);
+                                  ? writer.write_cells(cells, values, cell_count, run_whole)
+                                  : writer.write_cells(cells, values, cell_count);
   if (whole != nullptr && !run_whole) *whole = false;
   if (written == cell_count) return true;
-  blank_field(fields_[static_cast<std::size_t>(first) + written]);
+  blank_field(first + static_cast<int>(written));
   return false;
 }
 
-bool RecordImage::put_integer(char* record, int position, std::int64_t value) const {
-  const Field& f = fields_[static_cast<std::size_t>(position)];
-  if (write_integer_image(record + f.offset, value, static_cast<int>(f.width))) return true;
-  std::memset(record + f.offset, ' ', f.width);
-  return false;
+void RecordImage::read_nonzero_cells(std::string_view record,
+                                     std::vector<NumberCell>& cells) const {
+  cells.clear();
+  // Most cells hold the zero image, so the record is compared with the zero record eight bytes at
+  // a time, and only the cells under the bytes that differ are read.
+  const std::size_t length = std::min(record.size(), zero_.size());
+  int last_field = -1;
+  constexpr std::size_t kChunk = sizeof(std::uint64_t);
+  for (std::size_t chunk = 0; chunk < length; chunk += kChunk) {
+    const std::size_t chunk_length = std::min(kChunk, length - chunk);
+    if (chunk_length == kChunk) {
+      std::uint64_t record_bytes;
+      std::uint64_t zero_bytes;
+      std::memcpy(&record_bytes, record.data() + chunk, kChunk);
+      std::memcpy(&zero_bytes, zero_.data() + chunk, kChunk);
+      if (record_bytes == zero_bytes) continue;
+    }
+    for (std::size_t byte = chunk; byte < chunk + chunk_length; ++byte) {
+      const int position = field_at_byte_[byte];
+      if (position <= last_field || record[byte] == zero_[byte]) continue;
+      last_field = position;
+      const double value = cell(record, position);
+      if (value != 0.0) cells.push_back({position, value});
+    }
+  }
 }
 
 }  // namespace lexomat

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "runtime/numbers.h"
+#include "runtime/rounding.h"
 
 namespace lexomat {
 namespace {

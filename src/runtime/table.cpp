@@ -14,10 +14,12 @@
 
 #include "runtime/ascii.h"
 #include "runtime/dbf_format.h"
+#include "runtime/fixed_image_writer.h"
 #include "runtime/key_index.h"
 #include "runtime/memo_file.h"
 #include "runtime/numbers.h"
 #include "runtime/positional_file.h"
+#include "runtime/record_layout.h"
 #include "runtime/record_window.h"
 #include "runtime/runtime_error.h"
 #include "runtime/table_header.h"
@@ -117,8 +119,8 @@ struct Table::Impl {
   PositionalFile file;
   std::optional<MemoFile> memo;
   std::vector<FieldSpec> fields;
-  std::vector<std::size_t> offsets;  // of each field within the record
-  std::string header;                // the first kHeaderSize bytes, as on disk
+  std::shared_ptr<const RecordLayout> layout;
+  std::string header;  // the first kHeaderSize bytes, as on disk
   std::size_t header_length = 0;
   std::size_t record_length = 1;
   std::uint32_t record_count = 0;
@@ -172,12 +174,8 @@ struct Table::Impl {
   // The header may be longer than the fields need (bytes after its 0x0D).
   void set_fields(std::vector<FieldSpec> stored, std::size_t length_of_header) {
     fields = std::move(stored);
-    offsets.clear();
-    record_length = 1;
-    for (const FieldSpec& field : fields) {
-      offsets.push_back(record_length);
-      record_length += static_cast<std::size_t>(field.width);
-    }
+    layout = std::make_shared<const RecordLayout>(fields);
+    record_length = layout->record_length();
     header_length = length_of_header;
     blank_record.assign(record_length, ' ');
     window.set_layout(header_length, record_length);
@@ -250,7 +248,7 @@ struct Table::Impl {
 
   void build_index(int key_field) {
     const std::size_t width = static_cast<std::size_t>(fields[key_field].width);
-    const std::size_t key_offset = offsets[key_field];
+    const std::size_t key_offset = layout->offset(key_field);
     index.reset();  // its file is made anew
     index.emplace(KeyIndex::build(index_file, key_field, width, record_count,
                                   [this, width, key_offset](std::uint32_t record) {
@@ -265,7 +263,7 @@ struct Table::Impl {
   std::uint32_t current_index_position() {
     const int key_field = index->key_field();
     return index->position_of(current,
-                              std::string_view(record_data() + offsets[key_field],
+                              std::string_view(record_data() + layout->offset(key_field),
                                                static_cast<std::size_t>(fields[key_field].width)));
   }
 
@@ -359,7 +357,7 @@ struct Table::Impl {
       }
       load(text->record);
       const auto width = static_cast<std::size_t>(fields[text->position].width);
-      char* field = window.bytes_of(text->record) + offsets[text->position];
+      char* field = window.bytes_of(text->record) + layout->offset(text->position);
       if (text->old_block == 0 ||
           !write_integer_image(field, text->old_block, fields[text->position].width))
         std::memset(field, ' ', width);
@@ -549,7 +547,7 @@ int Table::require_field(std::string_view name) const {
 }
 
 std::size_t Table::record_length() const { return impl_->record_length; }
-std::size_t Table::field_offset(int position) const { return impl_->offsets.at(position); }
+const std::shared_ptr<const RecordLayout>& Table::layout() const { return impl_->layout; }
 const std::string& Table::file_name() const { return impl_->file_name; }
 std::uint32_t Table::record_count() const { return impl_->record_count; }
 std::uint32_t Table::record_number() const { return impl_->current; }
@@ -619,7 +617,7 @@ bool Table::is_deleted() const {
 
 std::string_view Table::field_image(int position) const {
   const FieldSpec& shape = impl_->fields.at(position);
-  return {std::as_const(*impl_).record_data() + impl_->offsets[position],
+  return {std::as_const(*impl_).record_data() + impl_->layout->offset(position),
           static_cast<std::size_t>(shape.width)};
 }
 
@@ -647,7 +645,7 @@ void Table::put_text(int position, std::string_view value) {
   impl_->require_type(position, 'C');
   if (impl_->at_eof) return;
   std::size_t width = static_cast<std::size_t>(impl_->fields[position].width);
-  char* field = impl_->writable_record() + impl_->offsets[position];
+  char* field = impl_->writable_record() + impl_->layout->offset(position);
   std::size_t stored = std::min(width, value.size());
   std::memcpy(field, value.data(), stored);
   std::memset(field + stored, ' ', width - stored);
@@ -662,7 +660,7 @@ void Table::put_number(int position, double value) {
   impl_->require_type(position, 'N');
   if (impl_->at_eof) return;
   const FieldSpec& shape = impl_->fields[position];
-  char* field = impl_->writable_record() + impl_->offsets[position];
+  char* field = impl_->writable_record() + impl_->layout->offset(position);
   impl_->mark_dirty();
   if (impl_->index && impl_->index->key_field() == position) impl_->index_stale = true;
   // A value that is no number at all (an infinity, NaN) has no image either: it overflows.
@@ -685,7 +683,7 @@ void Table::put_memo(int position, std::string_view value) {
 
 void Table::put_memo_block(int position, std::uint32_t block) {
   const FieldSpec& shape = impl_->fields[position];
-  char* field = impl_->writable_record() + impl_->offsets[position];
+  char* field = impl_->writable_record() + impl_->layout->offset(position);
   impl_->mark_dirty();
   if (write_integer_image(field, block, shape.width)) return;
   // A memo field narrower than ten (a table another program wrote) cannot hold every block
@@ -766,7 +764,7 @@ void Table::copy_to(std::string_view name) {
     // The copy's memo texts get blocks of its own memo file.
     image.assign(record_image());
     for (int position : memo_fields) {
-      std::memset(image.data() + impl_->offsets[position], ' ', dbf::kMemoWidth);
+      std::memset(image.data() + impl_->layout->offset(position), ' ', dbf::kMemoWidth);
     }
     copy.append_record(image);
     for (int position : memo_fields) copy.put_memo(position, memo(position));

@@ -14,6 +14,8 @@
 namespace lexomat {
 
 class MemoFile;
+class RecordLayout;
+class SparseRecordWriter;
 
 struct FieldSpec {
   std::string name;  // as stored: trimmed, upper case, at most 10 characters
@@ -56,8 +58,9 @@ class Table {
   // Like field_position, but a missing field is a programming error (std::logic_error).
   int require_field(std::string_view name) const;
   std::size_t record_length() const;
-  // Where the field's image starts in a record image (the deleted mark is byte 0).
-  std::size_t field_offset(int position) const;
+  // Where each field lies in a record: the one description of the record's bytes, for the
+  // runtime's readers and writers of whole records.
+  const std::shared_ptr<const RecordLayout>& layout() const;
   const std::string& file_name() const;
 
   // Record pointer. Record numbers count from 1; the order is the controlling index while one is
@@ -80,11 +83,6 @@ class Table {
   // Adds a record whose image (deleted mark included, record_length() bytes) is given, and makes
   // it current. The fast path for tables written record by record.
   void append_record(std::string_view image);
-  // Adds a record whose image starts as `template_image` (record_length() bytes, deleted mark
-  // first), makes it current and returns its bytes in the table's memory, for the caller to
-  // finish in place before any other call on the table: a record made from a template costs one
-  // copy, not a copy into an image and another into the table.
-  char* append_from_template(std::string_view template_image);
   // The current record's whole image (deleted mark first); valid until the pointer moves or the
   // record changes.
   std::string_view record_image() const;
@@ -150,6 +148,13 @@ class Table {
   void put_memo_in_pieces(int position, const std::function<bool(MemoPieces& text)>& write_text);
 
  private:
+  friend class SparseRecordWriter;
+  // Adds a record whose image starts as `template_image` (record_length() bytes, deleted mark
+  // first), makes it current and returns its bytes in the table's memory, for the writer to
+  // finish in place before any other call on the table: a record made from a template costs one
+  // copy, not a copy into an image and another into the table.
+  char* append_from_template(std::string_view template_image);
+
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
   // Names the memo text at `block` in the current record's memo field.

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "cosine/column_statistics.h"
 #include "main/document_fixtures.h"
+#include "runtime/column_sums.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
@@ -56,9 +56,9 @@ std::string repeated(const std::string& word, int count) {
 
 // The column statistics read back from the matrix table's records, as the co-word analysis takes
 // them when none are handed to it.
-ColumnStatistics read_back_statistics() {
+ColumnSums read_back_statistics() {
   Table matrix = Table::open("matrix");
-  ColumnStatistics statistics(matrix);
+  ColumnSums statistics(matrix);
   matrix.for_each_record([&] { statistics.add_record(matrix.record_image()); });
   statistics.complete();
   matrix.close();
@@ -66,10 +66,10 @@ ColumnStatistics read_back_statistics() {
 }
 
 // Every sum, and both triangles of the products, exactly equal.
-void expect_same_statistics(const ColumnStatistics& expected, const ColumnStatistics& actual) {
-  ASSERT_EQ(expected.word_count(), actual.word_count());
-  EXPECT_EQ(expected.document_count(), actual.document_count());
-  const int n = expected.word_count();
+void expect_same_statistics(const ColumnSums& expected, const ColumnSums& actual) {
+  ASSERT_EQ(expected.column_count(), actual.column_count());
+  EXPECT_EQ(expected.record_count(), actual.record_count());
+  const int n = expected.column_count();
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(expected.sum(i), actual.sum(i)) << "word " << i;
     for (int j = 0; j < n; ++j) {
@@ -148,11 +148,11 @@ TEST_F(MatrixTableTest, StatisticsFromTheCountsEqualThoseReadBackFromTheRecords)
   make_document_table(documents);
 
   ScriptedErrors errors;
-  const std::optional<ColumnStatistics> counted =
+  const std::optional<ColumnSums> counted =
       build_matrix_table(static_cast<double>(documents.size()));
   ASSERT_TRUE(counted.has_value());
   EXPECT_TRUE(errors.seen.empty());
-  const ColumnStatistics read = read_back_statistics();
+  const ColumnSums read = read_back_statistics();
   expect_same_statistics(read, *counted);
   // The corpus reaches what it is meant to: large counts, words found together, words never found.
   EXPECT_GE(counted->sum_of_squares(0), 99999.0 * 99999.0);
@@ -177,7 +177,7 @@ TEST_F(MatrixTableTest, NoStatisticsFromTheCountsOnceARecordDoesNotHoldThem) {
     SCOPED_TRACE(c.name);
     make_document_table(c.documents);
     ScriptedErrors errors;
-    const std::optional<ColumnStatistics> counted =
+    const std::optional<ColumnSums> counted =
         build_matrix_table(static_cast<double>(c.documents.size()));
     ASSERT_EQ(c.counted, counted.has_value());
     if (counted) expect_same_statistics(read_back_statistics(), *counted);

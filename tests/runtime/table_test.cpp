@@ -18,7 +18,6 @@
 #include "e2e/table_check.h"
 #include "runtime/file_size_limit.h"
 #include "runtime/header_damages.h"
-#include "runtime/record_image.h"
 #include "runtime/runtime_error.h"
 #include "runtime/structure_table.h"
 #include "runtime/table_header.h"
@@ -216,36 +215,6 @@ TEST(Table, ImpossibleStructuresAreRefusedNamingTheFirstFault) {
     EXPECT_FALSE(std::filesystem::exists("broken.dbf"));
   }
   Table::create("fine", many).close();
-}
-
-// Records made from a template in the table's own memory: the bytes of the template with the
-// fields written over it, whole on disk wherever the run ends, the header counting them; a count
-// that does not fit goes through the table's store, whose Abort keeps the fields before it.
-TEST(Table, RecordsFilledInPlaceFromATemplate) {
-  ScratchDirectory dir;
-  ScriptedErrors errors({Choice::abort});
-  {
-    Table matrix = three_numbers("matrix");
-    RecordImage layout(matrix);
-    layout.put_integer(1, 0);
-    const std::string zero_in_v2(layout.bytes());
-    EXPECT_THROW(matrix.append_from_template(zero_in_v2.substr(1)), std::invalid_argument);
-    EXPECT_EQ(0u, matrix.record_count());
-
-    char* record = matrix.append_from_template(zero_in_v2);
-    EXPECT_TRUE(layout.put_integer(record, 2, 42));
-    EXPECT_EQ("         0   42", matrix.record_image().substr(1));
-
-    record = matrix.append_from_template(zero_in_v2);
-    EXPECT_TRUE(layout.put_integer(record, 0, 7));
-    EXPECT_FALSE(layout.put_integer(record, 1, 100000));
-    EXPECT_EQ("    7          ", matrix.record_image().substr(1));
-    layout.clear_from(record, 1);
-    EXPECT_EQ(2u, matrix.record_count());
-    EXPECT_THROW(matrix.put_number(1, 100000), RunAborted);
-  }
-  EXPECT_EQ(2u, stored_count("matrix.dbf"));
-  EXPECT_EQ("          0   42     7          ", read_bytes("matrix.dbf").substr(129));
 }
 
 TEST(Table, CharacterFieldsArePaddedOrCut) {

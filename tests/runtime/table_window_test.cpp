@@ -4,12 +4,13 @@
 // images, compared with the file's bytes read directly whenever the table is closed.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "runtime/dbf_format.h"
+#include "runtime/record_layout.h"
+#include "runtime/sparse_record_writer.h"
 #include "runtime/table.h"
 #include "test_support.h"
 
@@ -62,9 +63,9 @@ TEST(TableWindowTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
     std::mt19937 random(seed);
     TableModel model;
     Table table = Table::create("t", kFields);
-    const std::size_t name_at = table.field_offset(0);
-    const std::size_t note_at = table.field_offset(1);
-    const std::size_t count_at = table.field_offset(2);
+    const std::size_t name_at = table.layout()->offset(0);
+    const std::size_t note_at = table.layout()->offset(1);
+    const std::size_t count_at = table.layout()->offset(2);
     auto model_put = [&](std::string& record, std::size_t at, std::size_t width,
                          const std::string& text) {
       record.replace(
@@ -102,11 +103,9 @@ TEST(TableWindowTest, RandomHistoriesReadAndWriteWhatAPlainModelDoes) {
             if (random() % 2) {
               table.append_record(record);
             } else {
-              // The same record made in place: a template, the count written over it.
-              std::string name_only = record;
-              model_put(name_only, count_at, 9, "");
-              char* slot = table.append_from_template(name_only);
-              std::memcpy(slot + count_at, record.data() + count_at, 9);
+              // A record made in place from a template, the count written over it.
+              model_put(record, name_at, 200, "");
+              SparseRecordWriter(table, {2}).append({{2, 7.0}});
             }
             model.records.push_back(record);
           }
