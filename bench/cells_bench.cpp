@@ -2,10 +2,8 @@
 // (N 6 0) and of cosines (N 10 6) drawn like those of the medium corpus (counts mostly below 100,
 // an eighth of them 0, a tail into the tens of thousands; cosines mostly below 0.1).
 //
-//   g++ -O2 -std=c++20 -Isrc bench/cells_bench.cpp src/runtime/fixed_image_writer.cpp \
-//       src/runtime/numbers.cpp src/runtime/rounding.cpp src/runtime/digit_text.cpp -o
-//       /tmp/cells_bench
-//   /tmp/cells_bench [repetitions]
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXOMAT_BENCH=ON
+//   ninja -C build-release cells_bench && build-release/cells_bench [repetitions]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

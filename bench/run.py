@@ -31,7 +31,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHARED = os.environ.get("SHARED_BENCH", os.path.join(ROOT, "..", "shared", "bench"))
 CORPORA = os.environ.get("BENCH_CORPORA", os.path.join(ROOT, "bench", "corpora"))
 PEER_PYTHON = "/usr/bin/python3"
-# This round's targets: the peer and the floor as below on the yardstick corpora, peak RSS at most
+# The targets: the peer and the floor as below on the yardstick corpora, peak RSS at most
 # 32 MB there and at most 64 MB on the stress corpora.
 RSS_TARGET_MB = 32
 STRESS_RSS_TARGET_MB = 64

@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 
 #include "runtime/ascii.h"
 #include "runtime/interrupts.h"
+#include "runtime/key_decoder.h"
 #include "runtime/runtime_error.h"
 #include "runtime/screen.h"
 #include "runtime/screen_image.h"
@@ -26,11 +26,6 @@ namespace {
 constexpr int kMinimumRows = 25;
 constexpr int kMinimumColumns = 80;
 constexpr std::size_t kOutputFlushSize = 1 << 16;
-
-constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kDelete = 127;
 
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 constexpr std::string_view kClearToEndOfRow = "\x1b[K";
@@ -64,31 +59,20 @@ termios quiet_settings(const termios& saved) {
   return quiet;
 }
 
-// Alt-C (ESC c) and Ctrl-Alt-C (ESC Ctrl-C) typed while the stages work; other keys are dropped.
-// An escape at the end of one read pairs with the first byte of the next.
+// Whether an interrupt key was typed while the stages work: reads whatever the keyboard holds,
+// without waiting.
 bool interrupt_key_typed() {
-  static bool after_escape = false;
+  static InterruptKeyScanner scanner;
   unsigned char keys[kKeyboardChunk];
   bool typed = false;
   pollfd keyboard{STDIN_FILENO, POLLIN, 0};
   while (::poll(&keyboard, 1, 0) == 1 && (keyboard.revents & POLLIN) != 0) {
     ssize_t got = ::read(STDIN_FILENO, keys, sizeof keys);
     if (got <= 0) break;
-    for (ssize_t i = 0; i < got; ++i) {
-      if (after_escape && (keys[i] == 'c' || keys[i] == 'C' || keys[i] == kCtrlC)) typed = true;
-      if (keys[i] == kCtrlC) typed = true;
-      after_escape = keys[i] == kEscape;
-    }
+    if (scanner.typed(keys, static_cast<std::size_t>(got))) typed = true;
   }
   return typed;
 }
-
-// What the user sees of one key.
-enum class KeyKind { text, enter, erase, left, right, interrupt, end_of_input, other };
-struct Key {
-  KeyKind kind;
-  unsigned char byte;
-};
 
 class TerminalScreen : public Screen {
  public:
@@ -350,15 +334,7 @@ class TerminalScreen : public Screen {
   // In the line form the keys reach the program with the line: an answer that holds Alt-C or
   // Ctrl-Alt-C interrupts the run.
   std::optional<std::string> interrupt_keys_checked(std::optional<std::string> answer) {
-    if (answer) {
-      for (std::string_view key : {"\x1b"
-                                   "c",
-                                   "\x1b"
-                                   "C",
-                                   "\x1b\x03"}) {
-        if (answer->find(key) != std::string::npos) interrupted();
-      }
-    }
+    if (answer && holds_escaped_interrupt_key(*answer)) interrupted();
     return answer;
   }
 
@@ -399,31 +375,15 @@ class TerminalScreen : public Screen {
     throw RunInterrupted{};
   }
 
-  Key next_key() {
+  // Waits for the first byte of a key; the rest of an escape sequence is read without waiting
+  // for more than the terminal already sent.
+  static Key next_key() {
+    KeyDecoder decoder;
     unsigned char c = 0;
     if (!read_byte(c)) return {KeyKind::end_of_input, 0};
-    if (c == kCtrlC) return {KeyKind::interrupt, c};
-    if (c == '\r' || c == '\n') return {KeyKind::enter, c};
-    if (c == kBackspace || c == kDelete) return {KeyKind::erase, c};
-    if (c == kEscape) return escape_sequence();
-    if (c < 0x20) return {KeyKind::other, c};
-    return {KeyKind::text, c};
-  }
-
-  // Reads what follows an escape byte without waiting for more than the terminal already sent.
-  Key escape_sequence() {
-    std::string sequence;
-    unsigned char c = 0;
-    while (sequence.size() < 8 && pending_byte(c)) {
-      sequence.push_back(static_cast<char>(c));
-      if (sequence.size() > 1 && std::isalpha(c)) break;
-      if (sequence.size() == 1 && c != '[' && c != 'O') break;
-    }
-    if (sequence == "[D" || sequence == "OD") return {KeyKind::left, 0};
-    if (sequence == "[C" || sequence == "OC") return {KeyKind::right, 0};
-    // Alt-C and Ctrl-Alt-C, the escape the screens name.
-    if (sequence == "c" || sequence == "C" || sequence == "\x03") return {KeyKind::interrupt, 0};
-    return {KeyKind::other, 0};
+    std::optional<Key> key = decoder.feed(c);
+    while (!key) key = pending_byte(c) ? decoder.feed(c) : decoder.end_sequence();
+    return *key;
   }
 
   // A signal that cuts the wait short ends the run (check_interrupt throws).
