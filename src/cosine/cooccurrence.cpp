@@ -84,8 +84,8 @@ CosineMeans fill_cosines(Table& cosine_table, Table& coocc,
         read_row[static_cast<std::size_t>(j)] = coocc_layout.cell(image, j);
     }
     row_cosines(cooccurrences, i, stored_squares, n, cosines);
-    // The means add the cells in row order, one by one, as they always have: a sum in another
-    // order could differ in its last bits.
+    // The means add the cells in row order, one by one, as the rules give them: a sum in another
+    // order could differ in its last bits, and the means are shown to the last digit.
     for (int j = 0; j < n; ++j) {
       double h3 = cosines[static_cast<std::size_t>(j)];
       vmean += h3;
