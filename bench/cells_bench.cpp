@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fixed_image_writer.h"
+#include "runtime/tables/fixed_image_writer.h"
 
 namespace {
 

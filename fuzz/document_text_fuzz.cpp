@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "literal_rules.h"
-#include "main/line_breaks.h"
-#include "main/text_normaliser.h"
-#include "main/word_counter.h"
+#include "text/line_breaks.h"
+#include "text/text_normaliser.h"
+#include "text/word_counter.h"
 #include "whole_texts.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "runtime/runtime_error.h"
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 
 namespace {
 

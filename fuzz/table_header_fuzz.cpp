@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/table_header.h"
+#include "runtime/tables/table_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

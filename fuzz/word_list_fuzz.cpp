@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "main/word_table.h"
-#include "runtime/console.h"
+#include "runtime/console/console.h"
 #include "runtime/runtime_error.h"
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat::testing {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console.h"
+#include "runtime/console/console.h"
 #include "runtime/runtime_error.h"
 
 namespace lexomat::testing {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "main/line_breaks.h"
-#include "main/word_list.h"
+#include "text/line_breaks.h"
+#include "text/word_list.h"
 
 namespace lexomat::testing {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "runtime/console.h"
-#include "runtime/numbers.h"
+#include "runtime/console/console.h"
+#include "runtime/numbers/numbers.h"
 
 namespace lexomat {
 namespace {

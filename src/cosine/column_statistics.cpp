@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/numbers.h"
+#include "runtime/numbers/numbers.h"
 
 namespace lexomat {
 namespace {

@@ -2,7 +2,7 @@
 // one record per document) beyond the sums themselves.
 #pragma once
 
-#include "runtime/column_sums.h"
+#include "runtime/numbers/column_sums.h"
 
 namespace lexomat {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/console.h"
-#include "runtime/numbers.h"
-#include "runtime/record_image.h"
+#include "runtime/console/console.h"
+#include "runtime/numbers/numbers.h"
+#include "runtime/tables/record_image.h"
 
 namespace lexomat {
 

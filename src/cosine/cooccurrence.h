@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "runtime/column_sums.h"
-#include "runtime/table.h"
+#include "runtime/numbers/column_sums.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat {
 

@@ -9,7 +9,7 @@
 #include "cosine/dl_export.h"
 #include "cosine/pajek_export.h"
 #include "cosine/result_tables.h"
-#include "runtime/files.h"
+#include "runtime/files/files.h"
 
 namespace lexomat {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "runtime/column_sums.h"
+#include "runtime/numbers/column_sums.h"
 
 namespace lexomat {
 

@@ -5,10 +5,10 @@
 
 #include "cosine/row_text.h"
 #include "cosine/word_label.h"
-#include "runtime/console.h"
-#include "runtime/files.h"
-#include "runtime/numbers.h"
-#include "runtime/table.h"
+#include "runtime/console/console.h"
+#include "runtime/files/files.h"
+#include "runtime/numbers/numbers.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/column_sums.h"
-#include "runtime/table.h"
+#include "runtime/numbers/column_sums.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cosine/column_statistics.h"
-#include "runtime/cell_kernels.h"
-#include "runtime/console.h"
-#include "runtime/files.h"
-#include "runtime/structure_table.h"
+#include "runtime/console/console.h"
+#include "runtime/files/files.h"
+#include "runtime/numbers/cell_kernels.h"
+#include "runtime/tables/structure_table.h"
 
 namespace lexomat {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/column_sums.h"
-#include "runtime/table.h"
+#include "runtime/numbers/column_sums.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat {
 

@@ -6,7 +6,7 @@
 
 #include "runtime/ascii.h"
 #include "runtime/eight_bytes.h"
-#include "runtime/numbers.h"
+#include "runtime/numbers/numbers.h"
 
 namespace lexomat {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/record_layout.h"
-#include "runtime/table.h"
+#include "runtime/tables/record_layout.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat {
 

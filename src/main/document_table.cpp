@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "main/document_numbers.h"
-#include "main/line_breaks.h"
 #include "main/listed_documents.h"
-#include "runtime/console.h"
-#include "runtime/file_reader.h"
-#include "runtime/files.h"
-#include "runtime/structure_table.h"
-#include "runtime/table.h"
+#include "runtime/console/console.h"
+#include "runtime/files/file_reader.h"
+#include "runtime/files/files.h"
+#include "runtime/tables/structure_table.h"
+#include "runtime/tables/table.h"
+#include "text/line_breaks.h"
 
 namespace lexomat {
 namespace {

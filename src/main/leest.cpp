@@ -4,9 +4,9 @@
 #include <string>
 
 #include "main/document_numbers.h"
-#include "main/text_normaliser.h"
-#include "runtime/console.h"
-#include "runtime/table.h"
+#include "runtime/console/console.h"
+#include "runtime/tables/table.h"
+#include "text/text_normaliser.h"
 
 namespace lexomat {
 

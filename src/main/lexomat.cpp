@@ -12,8 +12,8 @@
 #include "main/matrix_table.h"
 #include "main/variable_labels.h"
 #include "main/word_table.h"
-#include "runtime/console.h"
-#include "runtime/files.h"
+#include "runtime/console/console.h"
+#include "runtime/files/files.h"
 #include "runtime/runtime_error.h"
 
 namespace lexomat {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/file_reader.h"
+#include "runtime/files/file_reader.h"
 
 namespace lexomat {
 

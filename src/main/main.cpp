@@ -10,13 +10,13 @@
 
 #include "main/command_line.h"
 #include "main/lexomat.h"
-#include "runtime/console.h"
-#include "runtime/directory_lock.h"
-#include "runtime/error_box.h"
+#include "runtime/console/console.h"
+#include "runtime/console/error_box.h"
+#include "runtime/console/interrupts.h"
+#include "runtime/console/standard_output.h"
+#include "runtime/files/directory_lock.h"
 #include "runtime/heap_reuse.h"
-#include "runtime/interrupts.h"
 #include "runtime/runtime_error.h"
-#include "runtime/standard_output.h"
 
 namespace {
 

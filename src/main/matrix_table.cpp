@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "main/document_numbers.h"
-#include "main/word_counter.h"
 #include "runtime/ascii.h"
-#include "runtime/cell_kernels.h"
-#include "runtime/column_sums.h"
-#include "runtime/console.h"
-#include "runtime/files.h"
-#include "runtime/sparse_record_writer.h"
-#include "runtime/structure_table.h"
-#include "runtime/table.h"
+#include "runtime/console/console.h"
+#include "runtime/files/files.h"
+#include "runtime/numbers/cell_kernels.h"
+#include "runtime/numbers/column_sums.h"
+#include "runtime/tables/sparse_record_writer.h"
+#include "runtime/tables/structure_table.h"
+#include "runtime/tables/table.h"
+#include "text/word_counter.h"
 
 namespace lexomat {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "runtime/ascii.h"
-#include "runtime/console.h"
-#include "runtime/table.h"
+#include "runtime/console/console.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat {
 

@@ -14,14 +14,14 @@
 #include <utility>
 
 #include "main/dialogue_texts.h"
-#include "main/word_list.h"
 #include "runtime/ascii.h"
-#include "runtime/console.h"
-#include "runtime/file_reader.h"
-#include "runtime/files.h"
+#include "runtime/console/console.h"
+#include "runtime/files/file_reader.h"
+#include "runtime/files/files.h"
 #include "runtime/runtime_error.h"
-#include "runtime/structure_table.h"
-#include "runtime/table.h"
+#include "runtime/tables/structure_table.h"
+#include "runtime/tables/table.h"
+#include "text/word_list.h"
 
 namespace lexomat {
 

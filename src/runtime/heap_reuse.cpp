@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "runtime/memo_file.h"
-#include "runtime/record_window.h"
+#include "runtime/tables/memo_file.h"
+#include "runtime/tables/record_window.h"
 
 namespace lexomat {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "runtime/rounding.h"
+#include "runtime/numbers/rounding.h"
 
 namespace lexomat {
 namespace {

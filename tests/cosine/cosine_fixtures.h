@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/numbers.h"
-#include "runtime/table.h"
+#include "runtime/numbers/numbers.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat::testing {

@@ -16,7 +16,7 @@
 #include "cosine/row_text.h"
 #include "cosine/word_label.h"
 #include "count_table.h"
-#include "runtime/column_sums.h"
+#include "runtime/numbers/column_sums.h"
 #include "test_support.h"
 
 namespace lexomat {

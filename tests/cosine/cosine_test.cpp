@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cosine_fixtures.h"
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat {

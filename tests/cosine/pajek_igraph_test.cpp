@@ -12,7 +12,7 @@
 
 #include "cosine/cosine.h"
 #include "cosine_fixtures.h"
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat {

@@ -13,7 +13,7 @@
 #include "cosine/cosine_fixtures.h"
 #include "e2e/run_support.h"
 #include "literal_rules.h"
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat::testing {
 namespace {

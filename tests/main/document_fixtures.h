@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 
 namespace lexomat::testing {
 

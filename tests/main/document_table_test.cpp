@@ -11,9 +11,9 @@
 #include "literal_rules.h"
 #include "main/document_fixtures.h"
 #include "main/document_numbers.h"
-#include "runtime/file_reader.h"
-#include "runtime/structure_table.h"
-#include "runtime/table.h"
+#include "runtime/files/file_reader.h"
+#include "runtime/tables/structure_table.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat {

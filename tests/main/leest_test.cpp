@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "main/document_fixtures.h"
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/file_reader.h"
-#include "runtime/files.h"
+#include "runtime/files/file_reader.h"
+#include "runtime/files/files.h"
 #include "test_support.h"
 
 namespace lexomat {

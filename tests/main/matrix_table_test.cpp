@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "main/document_fixtures.h"
-#include "runtime/column_sums.h"
-#include "runtime/table.h"
+#include "runtime/numbers/column_sums.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/variable_labels.h"
-#include "runtime/table.h"
+#include "runtime/tables/table.h"
 #include "test_support.h"
 
 namespace lexomat {
