@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/eight_bytes.h"
 #include "runtime/numbers/cell_kernels.h"
 #include "runtime/numbers/digit_text.h"
 #include "runtime/numbers/numbers.h"
@@ -22,9 +23,9 @@ constexpr double kExactIntegerLimit = 4503599627370496.0;  // 2^52
 
 __extension__ using Wide = unsigned __int128;
 
-constexpr std::uint64_t kZeroBytes = 0x3030303030303030;     // '0' in every byte
-constexpr std::uint64_t kBlankBytes = 0x2020202020202020;    // ' ' in every byte
-constexpr std::uint64_t kBlankOffsets = 0x1010101010101010;  // '0' - ' ' in every byte
+constexpr std::uint64_t kZeroBytes = eight_bytes::repeated('0');
+constexpr std::uint64_t kBlankBytes = eight_bytes::kBlanks;
+constexpr std::uint64_t kBlankOffsets = eight_bytes::repeated('0' - ' ');
 constexpr std::uint64_t kMinusOverBlank = '-' - ' ';
 constexpr std::uint64_t kLastDigit = std::uint64_t{1} << 56;
 // Units at or above this are refused by the limits of every shape the word kernels take.

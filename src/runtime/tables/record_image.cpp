@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/eight_bytes.h"
 #include "runtime/tables/dbf_format.h"
 
 namespace lexomat {
@@ -84,15 +85,12 @@ void RecordImage::read_nonzero_cells(std::string_view record,
   // a time, and only the cells under the bytes that differ are read.
   const std::size_t length = std::min(record.size(), zero_.size());
   int last_field = -1;
-  constexpr std::size_t kChunk = sizeof(std::uint64_t);
+  constexpr std::size_t kChunk = eight_bytes::kSize;
   for (std::size_t chunk = 0; chunk < length; chunk += kChunk) {
     const std::size_t chunk_length = std::min(kChunk, length - chunk);
-    if (chunk_length == kChunk) {
-      std::uint64_t record_bytes;
-      std::uint64_t zero_bytes;
-      std::memcpy(&record_bytes, record.data() + chunk, kChunk);
-      std::memcpy(&zero_bytes, zero_.data() + chunk, kChunk);
-      if (record_bytes == zero_bytes) continue;
+    if (chunk_length == kChunk &&
+        eight_bytes::load(record.data() + chunk) == eight_bytes::load(zero_.data() + chunk)) {
+      continue;
     }
     for (std::size_t byte = chunk; byte < chunk + chunk_length; ++byte) {
       const int position = field_at_byte_[byte];
