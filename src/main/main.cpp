@@ -26,6 +26,9 @@ namespace {
 constexpr int kExitCompleted = 0;
 constexpr int kExitOutputLost = 1;
 constexpr int kExitAborted = 2;
+// Stands for the status of the signal or key that interrupted the run until the run has ended.
+constexpr int kExitInterrupted = -1;
+constexpr int kExitInterruptKey = 130;
 
 // The stages allocate and free record windows and texts of megabytes one after another; kept on
 // the heap, their pages are reused instead of being mapped and zeroed afresh every time. Blocks up
@@ -85,7 +88,7 @@ int main() {
   } catch (const lexomat::RunAborted&) {
     status = kExitAborted;
   } catch (const lexomat::RunInterrupted&) {
-    status = lexomat::interrupted_exit_status();
+    status = kExitInterrupted;
   } catch (const std::bad_alloc&) {
     report_unexpected("out of memory (std::bad_alloc)");
     status = kExitAborted;
@@ -114,6 +117,14 @@ int main() {
   if (!output_failure.empty()) {
     std::cerr << "lexomat: the screen output was lost: " << output_failure << std::endl;
     if (status == kExitCompleted) status = kExitOutputLost;
+  }
+  // A signal that came after the last look, while the last files were written, still says that
+  // the process was asked to stop; it ends as an interrupted run, its files complete.
+  const int signalled = lexomat::interrupted_exit_status();
+  if (status == kExitInterrupted) {
+    status = signalled != 0 ? signalled : kExitInterruptKey;
+  } else if (status != kExitAborted && signalled != 0) {
+    status = signalled;
   }
   return status;
 }

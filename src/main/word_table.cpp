@@ -19,6 +19,7 @@
 #include "runtime/console.h"
 #include "runtime/file_reader.h"
 #include "runtime/files.h"
+#include "runtime/interrupts.h"
 #include "runtime/runtime_error.h"
 #include "runtime/structure_table.h"
 #include "runtime/table.h"
@@ -100,6 +101,7 @@ void import_word_list(const std::string& v1,
       raise_for_retry(RuntimeError::file_failure("read", name, std::strerror(errno)));
     }
     if (piece.empty()) break;
+    check_interrupt();
     lines.feed(piece);
   }
   lines.finish();
@@ -118,6 +120,7 @@ void mark_duplicates(Table& words, int word_field) {
       words.mark_deleted();
       words.skip();
     }
+    check_interrupt();
   }
 }
 
@@ -133,6 +136,7 @@ void show_word_limit_warning() {
 
 void keep_first_records(Table& words, std::uint32_t count) {
   for (std::uint32_t record = count + 1; record <= words.record_count(); ++record) {
+    check_interrupt();
     words.go_to(record);
     words.mark_deleted();
   }
@@ -163,6 +167,7 @@ void build_word_table(const std::string& v1) {
   // appended: every one of these steps looks at its own record only, so one pass over the
   // records does what a pass per step would.
   import_word_list(v1, [&](const ImportLine& line) {
+    check_interrupt();
     words.append_blank();
     std::string word = line.word;
     upper_case_letters(word);

@@ -1,5 +1,7 @@
 #include "runtime/key_index.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "runtime/dbf_format.h"
+#include "runtime/interrupts.h"
 
 namespace lexomat {
 namespace {
@@ -30,6 +33,23 @@ struct EntryOrder {
   }
 };
 
+// The index file while it is built: one cut short (an interrupt, a failure) would order only some
+// of the records, and is removed rather than left for a run to read.
+class UnfinishedIndex {
+ public:
+  explicit UnfinishedIndex(const std::string& file_name) : file_name_(file_name) {}
+  UnfinishedIndex(const UnfinishedIndex&) = delete;
+  UnfinishedIndex& operator=(const UnfinishedIndex&) = delete;
+  ~UnfinishedIndex() {
+    if (!finished_) ::unlink(file_name_.c_str());
+  }
+  void finish() { finished_ = true; }
+
+ private:
+  const std::string& file_name_;
+  bool finished_ = false;
+};
+
 struct Run {
   std::uint64_t offset;  // in the temporary file
   std::uint64_t count;
@@ -45,6 +65,8 @@ class EntryWriter {
   }
   void flush() {
     if (buffer_.empty()) return;
+    // A merge of any length hears an interrupt here, once per piece written.
+    check_interrupt();
     file_.write_at(buffer_.data(), buffer_.size(), offset_);
     offset_ += buffer_.size();
     buffer_.clear();
@@ -126,6 +148,7 @@ void merge_runs(PositionalFile& file, const std::vector<Run>& runs, std::size_t 
 // Sorts the entries held in `entries` (in record order) and hands them to `out`.
 void write_sorted(const std::string& entries, std::size_t entry_size, EntryOrder order,
                   EntryWriter& out) {
+  check_interrupt();
   std::vector<const char*> sorted(entries.size() / entry_size);
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = entries.data() + i * entry_size;
   std::sort(sorted.begin(), sorted.end(), order);
@@ -147,6 +170,7 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
                          const std::function<std::string_view(std::uint32_t record)>& key_of,
                          std::size_t run_bytes) {
   PositionalFile index_file = PositionalFile::create(file_name);
+  UnfinishedIndex unfinished(file_name);
   char header[kFileHeaderSize] = {};
   std::memcpy(header, kMagic.data(), kMagic.size());
   dbf::put_u32(header + kKeyLengthAt, static_cast<std::uint32_t>(key_length));
@@ -203,6 +227,7 @@ KeyIndex KeyIndex::build(const std::string& file_name, int key_field, std::size_
     }
     merge_runs(*temporary, runs, entry_size, order, index_out);
   }
+  unfinished.finish();
   return KeyIndex(std::move(index_file), key_field, key_length, count);
 }
 

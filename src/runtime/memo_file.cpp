@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/dbf_format.h"
+#include "runtime/interrupts.h"
 
 namespace lexomat {
 namespace {
@@ -111,6 +112,7 @@ MemoFile::EndSearch MemoFile::search_end_on_disk(std::uint64_t start, std::size_
   std::size_t searched = 0;
   std::size_t chunk = kFirstReadChunk;
   while (searched < limit) {
+    check_interrupt();
     std::size_t want = std::min(chunk, limit - searched);
     std::size_t chunk_at = text != nullptr ? searched : 0;
     bytes.resize(chunk_at + want);

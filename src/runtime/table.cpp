@@ -14,6 +14,7 @@
 
 #include "runtime/ascii.h"
 #include "runtime/dbf_format.h"
+#include "runtime/interrupts.h"
 #include "runtime/key_index.h"
 #include "runtime/memo_file.h"
 #include "runtime/numbers.h"
@@ -638,6 +639,8 @@ void Table::pack() {
   std::string piece;
   std::uint32_t kept = 0;
   for (std::uint32_t first = 1; first <= impl.record_count; first += chunk) {
+    // Cut short, the table still counts every record its file holds.
+    check_interrupt();
     std::uint32_t count = std::min(chunk, impl.record_count - first + 1);
     piece.resize(static_cast<std::size_t>(count) * impl.record_length);
     std::size_t got = impl.file.read_at(piece.data(), piece.size(), impl.record_offset(first));
