@@ -21,6 +21,8 @@ constexpr std::size_t kMergeBufferBytes = 256 << 10;
 constexpr std::size_t kOutputBufferBytes = 1 << 20;
 // The index file is read back a window of entries at a time.
 constexpr std::size_t kWindowBytes = 64 << 10;
+// About a millisecond of sorting.
+constexpr std::uint32_t kComparisonsPerPoll = 1 << 16;
 
 // An entry is laid out as in the index file: the record number, then the key.
 struct EntryOrder {
@@ -148,10 +150,18 @@ void merge_runs(PositionalFile& file, const std::vector<Run>& runs, std::size_t 
 // Sorts the entries held in `entries` (in record order) and hands them to `out`.
 void write_sorted(const std::string& entries, std::size_t entry_size, EntryOrder order,
                   EntryWriter& out) {
-  check_interrupt();
   std::vector<const char*> sorted(entries.size() / entry_size);
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = entries.data() + i * entry_size;
-  std::sort(sorted.begin(), sorted.end(), order);
+  // A run takes a good part of a second to sort on a busy machine: it hears an interrupt every
+  // so many comparisons.
+  std::uint32_t until_poll = 0;
+  std::sort(sorted.begin(), sorted.end(), [&](const char* a, const char* b) {
+    if (until_poll-- == 0) {
+      until_poll = kComparisonsPerPoll;
+      check_interrupt();
+    }
+    return order(a, b);
+  });
   for (const char* entry : sorted) out.put(entry, entry_size);
   out.flush();
 }
