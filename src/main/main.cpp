@@ -23,6 +23,9 @@ namespace {
 constexpr int kExitCompleted = 0;
 constexpr int kExitOutputLost = 1;
 constexpr int kExitAborted = 2;
+// Stands for the status of the signal or key that interrupted the run until the run has ended.
+constexpr int kExitInterrupted = -1;
+constexpr int kExitInterruptKey = 130;
 
 // An error the program did not foresee still ends the run as an abort does: the tables are
 // closed on the way out, and stderr names what happened.
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
   } catch (const lexomat::RunAborted&) {
     status = kExitAborted;
   } catch (const lexomat::RunInterrupted&) {
-    status = lexomat::interrupted_exit_status();
+    status = kExitInterrupted;
   } catch (const std::bad_alloc&) {
     report_unexpected("out of memory (std::bad_alloc)");
     status = kExitAborted;
@@ -89,6 +92,14 @@ int main(int argc, char** argv) {
   if (!output_failure.empty()) {
     std::cerr << "lexomat: the screen output was lost: " << output_failure << std::endl;
     if (status == kExitCompleted) status = kExitOutputLost;
+  }
+  // A signal that came after the last look, while the last files were written, still says that
+  // the process was asked to stop; it ends as an interrupted run, its files complete.
+  const int signalled = lexomat::interrupted_exit_status();
+  if (status == kExitInterrupted) {
+    status = signalled != 0 ? signalled : kExitInterruptKey;
+  } else if (status != kExitAborted && signalled != 0) {
+    status = signalled;
   }
   return status;
 }

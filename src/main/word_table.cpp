@@ -16,6 +16,7 @@
 #include "main/dialogue_texts.h"
 #include "runtime/ascii.h"
 #include "runtime/console/console.h"
+#include "runtime/console/interrupts.h"
 #include "runtime/files/file_reader.h"
 #include "runtime/files/files.h"
 #include "runtime/runtime_error.h"
@@ -91,6 +92,7 @@ void import_word_list(const std::string& v1,
       raise_for_retry(RuntimeError::file_failure("read", name, std::strerror(errno)));
     }
     if (piece.empty()) break;
+    check_interrupt();
     lines.feed(piece);
   }
   lines.finish();
@@ -109,6 +111,7 @@ void mark_duplicates(Table& words, int word_field) {
       words.mark_deleted();
       words.skip();
     }
+    check_interrupt();
   }
 }
 
@@ -124,6 +127,7 @@ void show_word_limit_warning() {
 
 void keep_first_records(Table& words, std::uint32_t count) {
   for (std::uint32_t record = count + 1; record <= words.record_count(); ++record) {
+    check_interrupt();
     words.go_to(record);
     words.mark_deleted();
   }
@@ -152,6 +156,7 @@ void build_word_table(const std::string& v1) {
   // appended: every one of these steps looks at its own record only, so one pass over the
   // records does what a pass per step would.
   import_word_list(v1, [&](const ImportLine& line) {
+    check_interrupt();
     words.append_blank();
     std::string word = line.word;
     upper_case_letters(word);

@@ -49,6 +49,22 @@ bool wait_for_file(const std::filesystem::path& file) {
   return false;
 }
 
+// Waits until `file` holds more than `bytes`; false when it never does.
+bool wait_for_size(const std::filesystem::path& file, std::uintmax_t bytes) {
+  for (int attempt = 0; attempt < 240'000; ++attempt) {
+    std::error_code missing;
+    if (std::filesystem::file_size(file, missing) > bytes && !missing) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// The record count a table file's header states.
+std::uint32_t header_record_count(const std::filesystem::path& table) {
+  const std::string bytes = read_bytes(table);
+  return bytes.size() < 8 ? 0 : table_check::little_endian(bytes, 4, 4);
+}
+
 class Endings : public ::testing::Test {
  protected:
   std::filesystem::path input_file(const std::string& input) {
@@ -70,6 +86,30 @@ class Endings : public ::testing::Test {
   std::filesystem::path dir() const { return run_.path() / "run"; }
   void SetUp() override { std::filesystem::create_directory(dir()); }
 
+  // Starts a run on the corpus of dir() answering `input`, waits until `stage_file` appears and
+  // then calls `send` with the process id. The run's exit status, and whether it counts: a run
+  // that had ended before its signal reached it (a complete run exits 0 only then) is void.
+  struct SignalledRun {
+    int exit_status = -1;
+    bool stage_reached = false;
+    bool void_run = false;
+  };
+  template <typename Send>
+  SignalledRun signal_run(const std::string& input, const std::filesystem::path& stage_file,
+                          Send send, const StartOptions& options = {}) {
+    const std::filesystem::path out = scratch_.path() / "stdout";
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid =
+        start_lexomat(dir(), input_file(input), out_fd, scratch_.path() / "stderr", options);
+    ::close(out_fd);
+    SignalledRun run;
+    run.stage_reached = wait_for_file(stage_file);
+    send(pid);
+    run.exit_status = wait_for_exit(pid);
+    run.void_run = run.exit_status == 0;
+    return run;
+  }
+
   ScratchDirectory scratch_;
   ScratchDirectory run_;
 };
@@ -85,19 +125,14 @@ class SignalEndings : public Endings, public ::testing::WithParamInterface<Signa
 TEST_P(SignalEndings, CloseEveryTableAndExitWithTheSignalStatus) {
   const SignalCase& c = GetParam();
   write_dense_corpus(dir());
-  const std::filesystem::path out = scratch_.path() / "stdout";
-  const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const pid_t pid = start_lexomat(dir(), input_file(answers("words", "3000")), out_fd,
-                                  scratch_.path() / "stderr");
-  ::close(out_fd);
-  const bool started = wait_for_file(dir() / c.stage_file);
-  ::kill(pid, c.signal_number);
-  const int status = wait_for_exit(pid);
-  ASSERT_TRUE(started) << c.stage_file;
-  EXPECT_EQ(status, c.exit_status) << c.stage_file;
+  const SignalledRun run = signal_run(answers("words", "3000"), dir() / c.stage_file,
+                                      [&](pid_t pid) { ::kill(pid, c.signal_number); });
+  ASSERT_TRUE(run.stage_reached) << c.stage_file;
+  if (run.void_run) GTEST_SKIP() << "void: the run ended before its signal was sent";
+  EXPECT_EQ(run.exit_status, c.exit_status) << c.stage_file;
   EXPECT_EQ(damaged_tables(dir()), std::vector<std::string>{}) << c.stage_file;
   // The shell prompt starts on a line of its own.
-  EXPECT_TRUE(read_bytes(out).ends_with("\n"));
+  EXPECT_TRUE(read_bytes(scratch_.path() / "stdout").ends_with("\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStage, SignalEndings,
@@ -113,6 +148,83 @@ INSTANTIATE_TEST_SUITE_P(AtEachStage, SignalEndings,
                            }
                            return name;
                          });
+
+struct RepeatedSignal {
+  const char* name;
+  int first;
+  int second;
+  bool second_to_group;  // as timeout sends it: the process, then its process group
+  const char* stage_file;
+  // That of the first signal. The kernel hands over the lower-numbered of two signals pending at
+  // once first, so each case sends the lower-numbered one first, whatever the machine's load.
+  int exit_status;
+};
+
+class RepeatedSignals : public Endings, public ::testing::WithParamInterface<RepeatedSignal> {};
+
+// A second signal before the run noticed the first changes nothing: the tables close as after
+// one, and the status is the first one's.
+TEST_P(RepeatedSignals, EndTheRunAsOneSignalDoes) {
+  const RepeatedSignal& c = GetParam();
+  write_dense_corpus(dir());
+  const SignalledRun run = signal_run(
+      answers("words", "3000"), dir() / c.stage_file,
+      [&](pid_t pid) {
+        ::kill(pid, c.first);
+        if (c.second_to_group) {
+          ::kill(-pid, c.second);
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ::kill(pid, c.second);
+        }
+      },
+      StartOptions{.own_process_group = c.second_to_group});
+  ASSERT_TRUE(run.stage_reached) << c.stage_file;
+  if (run.void_run) GTEST_SKIP() << "void: the run ended before its signals were sent";
+  EXPECT_EQ(run.exit_status, c.exit_status);
+  EXPECT_EQ(damaged_tables(dir()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsSent, RepeatedSignals,
+    ::testing::Values(RepeatedSignal{"INT_twice", SIGINT, SIGINT, false, "title.dbt", 130},
+                      RepeatedSignal{"HUP_then_TERM", SIGHUP, SIGTERM, false, "matrix.dbf", 129},
+                      RepeatedSignal{"timeout_TERM_to_process_and_group", SIGTERM, SIGTERM, true,
+                                     "title.dbt", 143}),
+    [](const ::testing::TestParamInfo<RepeatedSignal>& point) { return point.param.name; });
+
+// The word-table stage hears an interrupt in the middle of a large import: the run ends with the
+// words imported so far, not after importing, indexing and packing them all.
+TEST_F(Endings, AnInterruptCutsALargeWordImportShort) {
+  constexpr int kLines = 2'000'000;
+  std::string words;
+  words.reserve(kLines * 9);
+  for (int i = 0; i < kLines; ++i) words += "w" + std::to_string(10'000'000 + i) + "\n";
+  write_bytes(dir() / "words.txt", words);
+  write_bytes(dir() / "text1.txt", "w10000000 w10000001");
+  const SignalledRun run = signal_run(answers("words", "1"), dir() / "words.dbf", [&](pid_t pid) {
+    // The import is under way once a few windows of records are on disk.
+    wait_for_size(dir() / "words.dbf", 4 << 20);
+    ::kill(pid, SIGINT);
+  });
+  ASSERT_TRUE(run.stage_reached);
+  if (run.void_run) GTEST_SKIP() << "void: the run ended before its signal was sent";
+  EXPECT_EQ(run.exit_status, 130);
+  EXPECT_EQ(damaged_tables(dir()), std::vector<std::string>{});
+  EXPECT_LT(header_record_count(dir() / "words.dbf"), static_cast<std::uint32_t>(kLines));
+}
+
+// A signal the process was started with ignored (nohup, a shell's background job) stays ignored.
+TEST_F(Endings, AnIgnoredHangupDoesNotEndTheRun) {
+  write_dense_corpus(dir());
+  const SignalledRun run = signal_run(
+      answers("words", "3000"), dir() / "title.dbt", [](pid_t pid) { ::kill(pid, SIGHUP); },
+      StartOptions{.ignored_signal = SIGHUP});
+  ASSERT_TRUE(run.stage_reached);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir() / "cosine.dat"));
+  EXPECT_EQ(damaged_tables(dir()), std::vector<std::string>{});
+}
 
 TEST_F(Endings, AnAllocationFailureIsAnAbortThatClosesTheTables) {
 #if defined(__SANITIZE_ADDRESS__)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,16 +50,36 @@ inline RunResult run_lexomat(const std::filesystem::path& directory, const std::
   return result;
 }
 
+// How a started lexomat is set up beyond its files, as shells and tools start programs.
+struct StartOptions {
+  // A process group of its own, whose id is the process id (a shell's job, a run under timeout).
+  bool own_process_group = false;
+  // A signal the process starts with ignored (nohup, a shell's background job); 0: none.
+  int ignored_signal = 0;
+  // The user id to run under (a test running as root drops to it); 0: the test's own.
+  uid_t user = 0;
+};
+
 // A lexomat started in `directory` with stdin read from `input_file`, stdout on `stdout_fd` and
 // stderr into `stderr_file`; it runs while the test goes on. The caller waits for it.
 inline pid_t start_lexomat(const std::filesystem::path& directory,
                            const std::filesystem::path& input_file, int stdout_fd,
-                           const std::filesystem::path& stderr_file) {
+                           const std::filesystem::path& stderr_file,
+                           const StartOptions& options = {}) {
   const pid_t pid = ::fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    // Set on both sides, so that the group exists whichever runs first.
+    if (pid > 0 && options.own_process_group) ::setpgid(pid, pid);
+    return pid;
+  }
+  if (options.own_process_group) ::setpgid(0, 0);
+  if (options.ignored_signal != 0) ::signal(options.ignored_signal, SIG_IGN);
   const int in = ::open(input_file.c_str(), O_RDONLY);
   const int err = ::open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
+  if (options.user != 0 && (::setgid(options.user) != 0 || ::setuid(options.user) != 0)) {
+    ::_exit(127);
+  }
   ::dup2(in, STDIN_FILENO);
   ::dup2(stdout_fd, STDOUT_FILENO);
   ::dup2(err, STDERR_FILENO);

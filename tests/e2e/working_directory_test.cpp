@@ -116,5 +116,33 @@ TEST(WorkingDirectory, LinksNamedLikeTheOutputsAreReplacedNeverFollowed) {
   }
 }
 
+// A directory the run may write in but not list (mode 0333) cannot be locked: the run is refused
+// before it writes anything, with one line saying why, rather than run unguarded.
+TEST(WorkingDirectory, ADirectoryThatCannotBeOpenedIsRefused) {
+  // Root reads any directory: a test running as root runs lexomat as an ordinary user.
+  constexpr uid_t kOrdinaryUser = 65534;
+  const uid_t user = ::geteuid() == 0 ? kOrdinaryUser : 0;
+  ScratchDirectory scratch;
+  fs::permissions(scratch.path(), fs::perms::others_exec | fs::perms::group_exec,
+                  fs::perm_options::add);
+  const fs::path dir = scratch.path() / "run";
+  fs::create_directory(dir);
+  write_corpus(dir);
+  write_bytes(scratch.path() / "stdin", kAnswers);
+  fs::permissions(dir, static_cast<fs::perms>(0333));
+  const int out_fd = ::open((scratch.path() / "stdout").c_str(), O_WRONLY | O_CREAT, 0644);
+  const pid_t pid = start_lexomat(dir, scratch.path() / "stdin", out_fd, scratch.path() / "stderr",
+                                  StartOptions{.user = user});
+  ::close(out_fd);
+  EXPECT_EQ(wait_for_exit(pid), 2);
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+  const std::string refusal =
+      "The working directory cannot be locked for this run (open: Permission denied): this run "
+      "is refused.\n";
+  EXPECT_EQ(read_bytes(scratch.path() / "stderr"), refusal);
+  EXPECT_EQ(read_bytes(scratch.path() / "stdout"), refusal);
+  EXPECT_EQ(files_of(dir).size(), 4u);  // the corpus alone
+}
+
 }  // namespace
 }  // namespace lexomat::testing

@@ -2,9 +2,9 @@
 
 #include <signal.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <csignal>
+#include <exception>
 
 #include "runtime/runtime_error.h"
 
@@ -21,28 +21,19 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 // interrupt key is noticed at once, rarely enough that a loop calling per record does not slow.
 constexpr long kKeyboardPollNanoseconds = 20'000'000;
 
-// The signal that asked the run to stop, 0 while none did. Written by the handler.
-volatile std::sig_atomic_t pending_signal = 0;
-// The signal the run ended by, once noticed.
-int noticed_signal = 0;
-
-// Copied into by the terminal before any handler can run, read only by the handler.
-termios terminal_settings;
-volatile std::sig_atomic_t terminal_settings_valid = 0;
+// The first signal that asked the run to stop, 0 while none did. Written by the handler and, for
+// an interrupt key, by the run; never cleared, so that the status is that of the first.
+volatile std::sig_atomic_t first_signal = 0;
+// Whether the run has been told (RunInterrupted thrown): it is told once.
+bool run_told = false;
 
 KeyboardPoll keyboard_poll = nullptr;
 timespec last_poll{};
 
+// Async-signal-safe: one test and one store of a sig_atomic_t. The handled signals are blocked
+// while it runs, so two of them cannot both find the flag clear.
 extern "C" void note_signal(int signal_number) {
-  if (pending_signal != 0) {
-    // Only async-signal-safe calls here.
-    if (terminal_settings_valid) {
-      ::tcflush(STDIN_FILENO, TCIFLUSH);
-      ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal_settings);
-    }
-    ::_exit(kSignalExitBase + signal_number);
-  }
-  pending_signal = signal_number;
+  if (first_signal == 0) first_signal = signal_number;
 }
 
 bool keyboard_due() {
@@ -52,6 +43,14 @@ bool keyboard_due() {
       (now.tv_sec - last_poll.tv_sec) * 1'000'000'000L + (now.tv_nsec - last_poll.tv_nsec);
   if (elapsed < kKeyboardPollNanoseconds) return false;
   last_poll = now;
+  return true;
+}
+
+bool started_ignored(int signal_number, bool& ignored) {
+  struct sigaction current {};
+  if (::sigaction(signal_number, nullptr, &current) != 0) return false;
+  // A started process holds no handler of its own: a disposition is either default or ignore.
+  ignored = current.sa_handler == SIG_IGN;
   return true;
 }
 
@@ -67,44 +66,40 @@ bool install_interrupt_handlers() {
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
+  for (int signal_number : kHandledSignals) sigaddset(&action.sa_mask, signal_number);
   // No SA_RESTART: a read that waits for the user returns, so that the signal is noticed.
   for (int signal_number : kHandledSignals) {
+    bool ignored = false;
+    if (!started_ignored(signal_number, ignored)) return false;
+    if (ignored) continue;
     if (::sigaction(signal_number, &action, nullptr) != 0) return false;
   }
   return true;
 }
 
 void check_interrupt() {
-  if (pending_signal == 0 && keyboard_poll != nullptr && keyboard_due() && keyboard_poll()) {
+  if (first_signal == 0 && keyboard_poll != nullptr && keyboard_due() && keyboard_poll()) {
     request_interrupt();
   }
   check_signal();
 }
 
 void check_signal() {
-  if (pending_signal == 0) return;
-  noticed_signal = pending_signal;
-  pending_signal = 0;
+  if (first_signal == 0 || run_told) return;
+  // A loop polling while an unwinding closes the tables must not start a second one.
+  if (std::uncaught_exceptions() > 0) return;
+  run_told = true;
   throw RunInterrupted{};
 }
 
-bool interrupt_pending() { return pending_signal != 0; }
+bool interrupt_pending() { return first_signal != 0; }
 
 void request_interrupt() {
-  if (pending_signal == 0) pending_signal = kInterruptSignal;
+  if (first_signal == 0) first_signal = kInterruptSignal;
 }
 
-int interrupted_exit_status() {
-  return kSignalExitBase + (noticed_signal == 0 ? kInterruptSignal : noticed_signal);
-}
+int interrupted_exit_status() { return first_signal == 0 ? 0 : kSignalExitBase + first_signal; }
 
 void set_keyboard_poll(KeyboardPoll poll) { keyboard_poll = poll; }
-
-void set_terminal_to_restore(const termios* settings) {
-  terminal_settings_valid = 0;
-  if (settings == nullptr) return;
-  terminal_settings = *settings;
-  terminal_settings_valid = 1;
-}
 
 }  // namespace lexomat

@@ -79,7 +79,6 @@ class TerminalScreen : public Screen {
   TerminalScreen() : image_(terminal_rows(), terminal_columns()) {
     if (::tcgetattr(STDIN_FILENO, &saved_settings_) == 0) {
       settings_saved_ = true;
-      set_terminal_to_restore(&saved_settings_);
       quiet_ = quiet_settings(saved_settings_);
       be_quiet();
       set_keyboard_poll(interrupt_key_typed);
@@ -107,7 +106,6 @@ class TerminalScreen : public Screen {
       // Keys typed during the run are not left for the shell to run.
       ::tcflush(STDIN_FILENO, TCIFLUSH);
       ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings_);
-      set_terminal_to_restore(nullptr);
     }
   }
 
@@ -372,6 +370,10 @@ class TerminalScreen : public Screen {
   [[noreturn]] void interrupted() {
     if (!line_form_) out_ += kShowCursor;
     flush();
+    // Noted as the run's interrupt, so that a signal during the unwinding does not change the
+    // exit status.
+    request_interrupt();
+    check_signal();
     throw RunInterrupted{};
   }
 

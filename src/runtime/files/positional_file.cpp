@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/console/interrupts.h"
 #include "runtime/files/fresh_file.h"
 #include "runtime/runtime_error.h"
 
@@ -19,6 +20,8 @@ namespace {
 // A copy the kernel cannot make goes through a buffer this large: few system calls for a large
 // table, little memory.
 constexpr std::uint64_t kCopyBufferBytes = 4 << 20;
+// The most the kernel copies at once: a copy of any length hears an interrupt between pieces.
+constexpr std::uint64_t kCopyPieceBytes = 16 << 20;
 
 // The name an unnamed file goes by in the error box.
 constexpr const char* kUnnamedFileName = "(temporary file)";
@@ -117,9 +120,11 @@ void PositionalFile::copy_from(PositionalFile& source, std::uint64_t source_offs
                                std::uint64_t length, std::uint64_t offset) {
   std::uint64_t done = 0;
   while (done < length) {
+    check_interrupt();
     auto from = static_cast<off_t>(source_offset + done);
     auto to = static_cast<off_t>(offset + done);
-    ssize_t n = ::copy_file_range(source.fd_.get(), &from, fd_.get(), &to, length - done, 0);
+    ssize_t n = ::copy_file_range(source.fd_.get(), &from, fd_.get(), &to,
+                                  std::min(length - done, kCopyPieceBytes), 0);
     if (n > 0) {
       done += static_cast<std::uint64_t>(n);
       continue;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/console/interrupts.h"
 #include "runtime/tables/dbf_format.h"
 
 namespace lexomat {
@@ -20,6 +21,8 @@ constexpr std::size_t kMergeBufferBytes = 256 << 10;
 constexpr std::size_t kOutputBufferBytes = 1 << 20;
 // The index file is read back a window of entries at a time.
 constexpr std::size_t kWindowBytes = 64 << 10;
+// About a millisecond of sorting.
+constexpr std::uint32_t kComparisonsPerPoll = 1 << 16;
 
 // An entry is laid out as in the index file: the record number, then the key.
 struct EntryOrder {
@@ -47,6 +50,8 @@ class EntryWriter {
   }
   void flush() {
     if (buffer_.empty()) return;
+    // A merge of any length hears an interrupt here, once per piece written.
+    check_interrupt();
     file_.write_at(buffer_.data(), buffer_.size(), offset_);
     offset_ += buffer_.size();
     buffer_.clear();
@@ -130,7 +135,16 @@ void write_sorted(const std::string& entries, std::size_t entry_size, EntryOrder
                   EntryWriter& out) {
   std::vector<const char*> sorted(entries.size() / entry_size);
   for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = entries.data() + i * entry_size;
-  std::sort(sorted.begin(), sorted.end(), order);
+  // A run takes a good part of a second to sort on a busy machine: it hears an interrupt every
+  // so many comparisons.
+  std::uint32_t until_poll = 0;
+  std::sort(sorted.begin(), sorted.end(), [&](const char* a, const char* b) {
+    if (until_poll-- == 0) {
+      until_poll = kComparisonsPerPoll;
+      check_interrupt();
+    }
+    return order(a, b);
+  });
   for (const char* entry : sorted) out.put(entry, entry_size);
   out.flush();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/console/interrupts.h"
 #include "runtime/tables/dbf_format.h"
 
 namespace lexomat {
@@ -101,6 +102,7 @@ MemoFile::EndSearch MemoFile::search_end_on_disk(std::uint64_t start, std::size_
   std::size_t searched = 0;
   std::size_t chunk = kFirstReadChunk;
   while (searched < limit) {
+    check_interrupt();
     std::size_t want = std::min(chunk, limit - searched);
     std::size_t chunk_at = text != nullptr ? searched : 0;
     bytes.resize(chunk_at + want);

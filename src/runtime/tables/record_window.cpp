@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/console/interrupts.h"
+
 namespace lexomat {
 
 void RecordWindow::set_layout(std::size_t header_length, std::size_t record_length) {
@@ -20,6 +22,9 @@ std::uint32_t RecordWindow::capacity(std::size_t bytes) const {
 
 void RecordWindow::load(std::uint32_t record, std::uint32_t record_count) {
   if (record >= first_ && record - first_ < count_) return;
+  // Every pass over a table moves the window: a pass of any length hears an interrupt here,
+  // before the window changes.
+  check_interrupt();
   bool sequential = count_ > 0 && record == first_ + count_;
   flush();
   std::uint32_t count =
@@ -61,6 +66,7 @@ void RecordWindow::mark_dirty(std::uint32_t record) {
 char* RecordWindow::append(std::uint32_t record) {
   bool extends = count_ > 0 && first_ + count_ == record && count_ < capacity(kWindowBytes);
   if (!extends) {
+    check_interrupt();
     drop();
     first_ = record;
   }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "runtime/ascii.h"
+#include "runtime/console/interrupts.h"
 #include "runtime/files/positional_file.h"
 #include "runtime/numbers/numbers.h"
 #include "runtime/runtime_error.h"
@@ -706,6 +707,8 @@ void Table::pack() {
   std::string piece;
   std::uint32_t kept = 0;
   for (std::uint32_t first = 1; first <= impl.record_count; first += chunk) {
+    // Cut short, the table still counts every record its file holds.
+    check_interrupt();
     std::uint32_t count = std::min(chunk, impl.record_count - first + 1);
     piece.resize(static_cast<std::size_t>(count) * impl.record_length);
     std::size_t got = impl.file.read_at(piece.data(), piece.size(), impl.record_offset(first));
