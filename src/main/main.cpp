@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
                       std::strerror(errno));
     return kExitAborted;
   }
-  if (!lexomat::take_working_directory()) return kExitAborted;  // another run works here
+  // Refused when another run works here or the directory cannot be locked: the reason is shown.
+  if (!lexomat::take_working_directory()) return kExitAborted;
   lexomat::prepare_heap_for_stages();
 
   std::unique_ptr<lexomat::Screen> screen = lexomat::make_process_screen();
