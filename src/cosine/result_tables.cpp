@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cosine/column_statistics.h"
+#include "cosine/morvo_threshold.h"
 #include "runtime/console/console.h"
 #include "runtime/files/files.h"
 #include "runtime/numbers/cell_kernels.h"

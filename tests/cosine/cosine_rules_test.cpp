@@ -10,8 +10,8 @@
 
 #include "cell_text.h"
 #include "cosine/closing_statistics.h"
-#include "cosine/column_statistics.h"
 #include "cosine/cooccurrence.h"
+#include "cosine/morvo_threshold.h"
 #include "cosine/pajek_export.h"
 #include "cosine/row_text.h"
 #include "cosine/word_label.h"

@@ -1,4 +1,4 @@
-#include "cosine/column_statistics.h"
+#include "cosine/morvo_threshold.h"
 
 #include <algorithm>
 #include <cmath>
