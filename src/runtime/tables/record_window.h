@@ -18,7 +18,7 @@ namespace lexomat {
 
 class RecordWindow {
  public:
-  // The large window: a pass through a table makes one system call per 4 MiB, while an open
+  // The large window: a pass through a table makes one system call per MiB, while an open
   // table holds no more than that of its records in memory.
   static constexpr std::size_t kWindowBytes = 1 << 20;
   // The small window of a jump: one page.
