@@ -8,7 +8,7 @@
 namespace lexomat {
 namespace {
 
-constexpr char kBlank = ' ';
+using ascii::kBlank;
 
 // The byte masks below are whole bytes (0xFF or 0) combined with & and |, not bools: the
 // compiler turns a chain of comparisons of one byte joined as bools into a bit test against a

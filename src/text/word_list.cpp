@@ -30,10 +30,6 @@ ImportLine import_line(std::string_view piece) {
 
 bool is_capital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
-}  // namespace
-
-namespace {
-
 // Hands the lines at the start of `bytes` to `action` and returns the number of bytes they took.
 // Unless `at_end`, a last run of bytes that may still grow into a longer line is left alone.
 std::size_t take_lines(std::string_view bytes, bool at_end,
