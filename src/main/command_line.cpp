@@ -32,7 +32,8 @@ Exit status:
   0        complete run
   1        complete run, but writing to standard output failed
   2        aborted (Abort in an error box, another run working in this
-           directory, an internal error), or a wrong argument
+           directory or a directory that cannot be locked, an internal
+           error), or a wrong argument
   130      interrupted (Ctrl-C)
   128 + n  ended by signal n (143 for SIGTERM, 129 for SIGHUP)
 )";
@@ -66,8 +67,6 @@ std::string refusal(std::span<const char* const> arguments) {
 }
 
 }  // namespace
-
-std::string_view usage_text() { return kUsage; }
 
 std::optional<int> answer_command_line(std::span<const char* const> arguments, std::ostream& out,
                                        std::ostream& err) {

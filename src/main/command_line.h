@@ -17,7 +17,4 @@ namespace lexomat {
 std::optional<int> answer_command_line(std::span<const char* const> arguments, std::ostream& out,
                                        std::ostream& err);
 
-// The usage text that --help shows.
-std::string_view usage_text();
-
 }  // namespace lexomat
